@@ -1,0 +1,154 @@
+// The bounding circle: a circle on two of the polygon's vertices as a
+// diameter, or through three of them, chosen by angle from the first two
+// vertices of the y-ordered list.
+#include <cmath>
+
+#include "build_settings.h"
+#include "geometry/heap.h"
+#include "geometry/linear_solver.h"
+#include "scene/polygon.h"
+
+namespace {
+
+// A fixed point on the top screen row; only the first angle uses it.
+constexpr double ReferenceX = 250.0;
+constexpr double ReferenceY = 0.0;
+
+// Far more than the five exchanges a triangle of three distinct positions
+// can need; it only guards against a loop that rounding might keep open.
+constexpr int ExchangeLimit = 32;
+
+// Dot product of (u - v) and (w - v): open (<= 0) at a right or obtuse
+// corner v, or when u or w lies on v.
+bool CornerOpen(const Vec2& u, const Vec2& v, const Vec2& w) {
+    Vec2 a(u);
+    a.Subtract(v);
+    Vec2 b(w);
+    b.Subtract(v);
+    return a.Dot(b) <= 0;
+}
+
+Circle* TwoPointCircle(const Vec2& p, const Vec2& q) {
+    Vec2* middle = p.Midpoint(q);
+    Circle* circle = HeapNew<Circle>(*middle, p.Distance(q) * 0.5);
+    delete middle;
+    return circle;
+}
+
+Circle* ThreePointCircle(const Vec2& p, const Vec2& q, const Vec2& r) {
+    double m[3][4];
+    const Vec2* points[3] = {&p, &q, &r};
+    for (int i = 0; i < 3; ++i) {
+        double x = points[i]->x;
+        double y = points[i]->y;
+        m[i][0] = x;
+        m[i][1] = y;
+        m[i][2] = 1.0;
+        m[i][3] = -(x * x + y * y);
+    }
+    double def[3];
+    SolveLinear3(m, def);
+    return HeapNew<Circle>(def[0], def[1], def[2]);
+}
+
+// The first vertex, in list order, whose position differs from a's and,
+// when given, from b's; null if there is none.
+Vec2* FirstOther(NodeList& vertices, const Vec2* a, const Vec2* b) {
+    Vec2* found = nullptr;
+    Visit<Vec2>(vertices, [&](Vec2* c) {
+        if (found == nullptr && !c->Equals(*a) && (b == nullptr || !c->Equals(*b))) {
+            found = c;
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
+void Polygon::ComputeBoundingCircle() {
+    if (vertices.head == nullptr) {
+        return;
+    }
+    // Fewer than three distinct positions: a point, or the diameter circle.
+    Vec2* first = static_cast<Vec2*>(vertices.head->payload);
+    Vec2* second = FirstOther(vertices, first, nullptr);
+    if (second == nullptr) {
+        boundingCircle = HeapNew<Circle>(*first, 0.0);
+        boundingCircle->colour = BoundingCircleColour;
+        return;
+    }
+    if (FirstOther(vertices, first, second) == nullptr) {
+        boundingCircle = TwoPointCircle(*first, *second);
+        boundingCircle->colour = BoundingCircleColour;
+        return;
+    }
+
+    Vec2* p = nullptr;
+    Vec2* q = nullptr;
+    Vec2* r = nullptr;
+    vertices.SeekHead();
+    vertices.Current(p);
+    vertices.StepForward();
+    vertices.Current(q);
+
+    Vec2 reference(ReferenceX, ReferenceY);
+    double best = AngleAt(reference, *p, *q);
+
+    // First search over the third vertex onward: a vertex replaces unless
+    // its angle is at least the best, so NaN on either side replaces.
+    bool more = vertices.StepForward();
+    while (more) {
+        Vec2* c = nullptr;
+        vertices.Current(c);
+        more = vertices.StepForward();
+        double a = AngleAt(*p, *c, *q);
+        if (!(a >= best)) {
+            best = a;
+            r = c;
+        }
+    }
+    if (r == nullptr) {
+        // Nothing beat the first angle: take the smallest angle, earliest
+        // of equals. No angle here is NaN, so r differs from p and q.
+        double smallest = 0;
+        vertices.SeekHead();
+        vertices.StepForward();
+        more = vertices.StepForward();
+        while (more) {
+            Vec2* c = nullptr;
+            vertices.Current(c);
+            more = vertices.StepForward();
+            double a = AngleAt(*p, *c, *q);
+            if (r == nullptr || a < smallest) {
+                smallest = a;
+                r = c;
+            }
+        }
+    }
+
+    for (int exchange = 0; exchange < ExchangeLimit; ++exchange) {
+        if (CornerOpen(*p, *q, *r)) {
+            Vec2* t = q;
+            q = r;
+            r = t;
+        } else if (CornerOpen(*r, *p, *q)) {
+            Vec2* t = p;
+            p = r;
+            r = t;
+        } else {
+            break;
+        }
+        Visit<Vec2>(vertices, [&](Vec2* c) {
+            if (!c->Equals(*p) && !c->Equals(*q) && !c->Equals(*r)) {
+                r = c;
+            }
+        });
+    }
+
+    if (CornerOpen(*q, *r, *p)) {
+        boundingCircle = TwoPointCircle(*p, *q);
+    } else {
+        boundingCircle = ThreePointCircle(*p, *q, *r);
+    }
+    boundingCircle->colour = BoundingCircleColour;
+}

@@ -1,0 +1,25 @@
+#include "scene/edge.h"
+
+#include "display/drawing_target.h"
+#include "display/pixel_coordinate.h"
+#include "display/raster.h"
+#include "geometry/heap.h"
+
+Edge::Edge(const Vec2& s, const Vec2& e)
+    : start(HeapNew<Vec2>(s.x, s.y)), end(HeapNew<Vec2>(e.x, e.y)), colour(OutlineColour) {}
+
+Edge::~Edge() {
+    delete start;
+    delete end;
+}
+
+void Edge::Draw(unsigned char* buffer) const {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    if (ToPixel(start->x, x0) && ToPixel(start->y, y0) && ToPixel(end->x, x1) &&
+        ToPixel(end->y, y1)) {
+        RasterLine(x0, y0, x1, y1, colour, buffer, lockedPitch);
+    }
+}

@@ -1,0 +1,48 @@
+// Polygon: one moving shape of the scene, read from a polygon file.
+//
+// edges is the closed outline (edge i runs from vertex i+1 to vertex i, the
+// closing edge from the last vertex to the first); vertices holds the
+// positions as read, ordered by their y truncated to an unsigned 32-bit key,
+// and is read only when the bounding circle is made. The position lives in
+// the edges' end points and the circle's centre, moved together.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/circle.h"
+#include "geometry/vec2.h"
+#include "scene/node_list.h"
+#include "scene/polygon_input.h"
+
+class Polygon {
+public:
+    Vec2* velocity;
+    NodeList edges;
+    NodeList vertices;
+    Circle* boundingCircle;
+
+    // Reads one polygon from input. When the input gives no polygon, the
+    // polygon stays empty (no edge, no vertex) and input.refusal says why.
+    Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY);
+    ~Polygon();
+    Polygon(const Polygon&) = delete;
+    Polygon& operator=(const Polygon&) = delete;
+
+    // The circle through two or three of the vertices, once, at start, in
+    // the program's BoundingCircleColour.
+    void ComputeBoundingCircle();
+
+    // Under the program's CollisionTest: when the two collide, negates both
+    // velocities, moves this polygon then the other, and returns true.
+    bool Collide(Polygon& other);
+    // Border bounce of the bounding circle against the lines 5 pixels inside
+    // the screen, then translation of every edge and the circle's centre.
+    void Move();
+    void DrawEdges(unsigned char* buffer);
+
+private:
+    void InsertVertex(Vec2* vertex, uint32_t key);
+};
+
+// The vertex key: y truncated toward zero, modulo 2^32.
+uint32_t VertexKey(double y);

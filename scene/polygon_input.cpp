@@ -1,0 +1,284 @@
+#include "scene/polygon_input.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <istream>
+#include <system_error>
+
+namespace {
+
+constexpr int EndOfData = -1;
+constexpr int TextEnd = 0x1A;  // text mode ends the data here
+constexpr int CountMaxLength = 15;
+constexpr int CoordinateLimit = 20;  // a coordinate this long fails
+
+bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+bool IsSign(int c) { return c == '+' || c == '-'; }
+
+int DigitValue(int c, int base) {
+    int value = 99;
+    if (c >= '0' && c <= '9') {
+        value = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        value = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        value = c - 'A' + 10;
+    }
+    return value < base ? value : -1;
+}
+
+// The decimal exponent of the text's leading significant digit plus its
+// explicit exponent: positive for values too large for a double, not
+// positive for values too small. Used only for out-of-range text.
+bool TextIsHuge(const char* text, int length) {
+    int i = 0;
+    int64_t leading = 0;
+    bool seenPoint = false;
+    bool seenSignificant = false;
+    for (; i < length && text[i] != 'e' && text[i] != 'E'; ++i) {
+        char c = text[i];
+        if (c == '.') {
+            seenPoint = true;
+        } else if (IsDigit(c)) {
+            if (!seenSignificant && c != '0') {
+                seenSignificant = true;
+            }
+            if (seenSignificant && !seenPoint) {
+                ++leading;
+            } else if (!seenSignificant && seenPoint) {
+                --leading;
+            }
+        }
+    }
+    int64_t exponent = 0;
+    bool negative = false;
+    if (i < length) {
+        ++i;
+        if (i < length && IsSign(text[i])) {
+            negative = text[i] == '-';
+            ++i;
+        }
+        for (; i < length; ++i) {
+            exponent = exponent * 10 + (text[i] - '0');  // at most 17 digits
+        }
+    }
+    return leading + (negative ? -exponent : exponent) > 0;
+}
+
+}  // namespace
+
+PolygonInput::PolygonInput()
+    : failed(false),
+      atEnd(false),
+      systemError(0),
+      refusal(PolygonRefusal::None),
+      refusedCount(0),
+      stream(nullptr),
+      lookahead{0, 0, 0},
+      buffered(0),
+      ended(false) {}
+
+PolygonInput::PolygonInput(std::istream& in) : PolygonInput() { stream = &in; }
+
+PolygonInput PolygonInput::Unopened(int error) {
+    PolygonInput input;
+    input.failed = true;
+    input.ended = true;
+    input.systemError = error;
+    input.refusal = PolygonRefusal::CannotOpen;
+    return input;
+}
+
+int PolygonInput::Peek(int ahead) {
+    while (buffered <= ahead) {
+        int c = EndOfData;
+        if (!ended) {
+            errno = 0;
+            c = stream->get();
+            if (c == std::char_traits<char>::eof() || c == TextEnd) {
+                if (stream->bad()) {
+                    systemError = errno != 0 ? errno : EIO;
+                }
+                ended = true;
+                c = EndOfData;
+            }
+        }
+        lookahead[buffered++] = c;
+    }
+    return lookahead[ahead];
+}
+
+void PolygonInput::Take() {
+    lookahead[0] = lookahead[1];
+    lookahead[1] = lookahead[2];
+    --buffered;
+}
+
+bool PolygonInput::SkipWhitespace() {
+    while (IsSpace(Peek(0))) {
+        Take();
+    }
+    if (Peek(0) == EndOfData) {
+        failed = true;
+        atEnd = true;
+        return false;
+    }
+    return true;
+}
+
+void PolygonInput::ReadCount(int32_t& target) {
+    if (failed || !SkipWhitespace()) {
+        return;
+    }
+    int length = 0;
+    bool negative = false;
+    if (IsSign(Peek(0))) {
+        negative = Peek(0) == '-';
+        Take();
+        ++length;
+    }
+    int base = 10;
+    bool sawDigit = false;
+    if (length < CountMaxLength && Peek(0) == '0') {
+        Take();
+        ++length;
+        sawDigit = true;
+        base = 8;
+        if (length < CountMaxLength && (Peek(0) == 'x' || Peek(0) == 'X')) {
+            Take();
+            ++length;
+            sawDigit = false;  // the prefix needs a hexadecimal digit
+            base = 16;
+        }
+    }
+    uint64_t value = 0;
+    while (length < CountMaxLength && DigitValue(Peek(0), base) >= 0) {
+        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(Peek(0), base));
+        Take();
+        ++length;
+        sawDigit = true;
+    }
+    if (!sawDigit) {
+        failed = true;
+        target = 0;
+        return;
+    }
+    // At most 14 digits: the value fits in 64 bits before saturating.
+    int64_t signedValue = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    if (signedValue > INT32_MAX) {
+        target = INT32_MAX;
+    } else if (signedValue < INT32_MIN) {
+        target = INT32_MIN;
+    } else {
+        target = static_cast<int32_t>(signedValue);
+    }
+}
+
+void PolygonInput::ReadCoordinate(float& target) {
+    if (failed || !SkipWhitespace()) {
+        return;
+    }
+    char text[CoordinateLimit];
+    int length = 0;
+    bool sawDigit = false;
+    bool sawPoint = false;
+    auto take = [&] {
+        text[length++] = static_cast<char>(Peek(0));
+        Take();
+    };
+    if (IsSign(Peek(0))) {
+        take();
+    }
+    while (length < CoordinateLimit &&
+           (IsDigit(Peek(0)) || (Peek(0) == '.' && !sawPoint))) {
+        if (Peek(0) == '.') {
+            sawPoint = true;
+        } else {
+            sawDigit = true;
+        }
+        take();
+    }
+    // An exponent belongs to the number only when it is well formed.
+    bool exponent = sawDigit && (Peek(0) == 'e' || Peek(0) == 'E') &&
+                    (IsDigit(Peek(1)) || (IsSign(Peek(1)) && IsDigit(Peek(2))));
+    if (exponent && length < CoordinateLimit) {
+        take();
+        if (length < CoordinateLimit && IsSign(Peek(0))) {
+            take();
+        }
+        while (length < CoordinateLimit && IsDigit(Peek(0))) {
+            take();
+        }
+    }
+    if (!sawDigit) {
+        failed = true;
+        if (length > 0) {
+            target = 0;
+        }
+        return;
+    }
+    if (length >= CoordinateLimit) {
+        failed = true;
+        return;
+    }
+    target = CoordinateValue(text, length);
+}
+
+float CoordinateValue(const char* text, int length) {
+    const char* begin = text;
+    const char* end = text + length;
+    bool negative = false;
+    if (begin < end && IsSign(*begin)) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    double value = 0;
+    std::from_chars_result parsed = std::from_chars(begin, end, value, std::chars_format::general);
+    if (parsed.ec == std::errc::result_out_of_range) {
+        value = TextIsHuge(begin, static_cast<int>(end - begin)) ? HUGE_VAL : 0x1p-1074;
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (value < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    if (value != 0 && std::fabs(value) < FLT_MIN) {
+        return std::copysign(FLT_MIN, value);
+    }
+    return static_cast<float>(value);
+}
+
+std::string DescribeRefusal(const PolygonInput& input) {
+    switch (input.refusal) {
+        case PolygonRefusal::None:
+            return "";
+        case PolygonRefusal::CannotOpen:
+            return std::string("cannot open: ") + std::strerror(input.systemError);
+        case PolygonRefusal::CannotRead:
+            return std::string("cannot read: ") + std::strerror(input.systemError);
+        case PolygonRefusal::NoCount:
+            return "no vertex count";
+        case PolygonRefusal::CountNotANumber:
+            return "the vertex count is not a number";
+        case PolygonRefusal::CountBelowOne:
+            return "vertex count " + std::to_string(input.refusedCount) + " is below 1";
+        case PolygonRefusal::CountAboveLimit:
+            return "vertex count " + std::to_string(input.refusedCount) + " is above " +
+                   std::to_string(MaxVertexCount);
+        case PolygonRefusal::NoFirstVertex:
+            return "no x and y for the first vertex";
+    }
+    return "";
+}

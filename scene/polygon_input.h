@@ -1,0 +1,71 @@
+// PolygonInput: the text input a polygon is read from, with the two reads
+// the polygon file needs and a failed flag.
+//
+// The file is a vertex count and then x y pairs, separated by whitespace.
+// A byte 0x1A ends the data, as text mode does. A number ends at the first
+// character that cannot continue it, which stays for the next read:
+//  - the count: optional sign, then hex after 0x/0X, octal after a leading
+//    0, decimal otherwise; at most 15 characters, saturated to 32 bits;
+//  - a coordinate: optional sign, digits with at most one point, an
+//    optional exponent (a malformed one is not part of the number); at most
+//    19 characters; stored in single precision, clamped to the finite
+//    normal range.
+// Once a read fails, every later read leaves its target unchanged.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+// Why a file gives no polygon.
+enum class PolygonRefusal {
+    None,
+    CannotOpen,
+    CannotRead,
+    NoCount,
+    CountNotANumber,
+    CountBelowOne,
+    CountAboveLimit,
+    NoFirstVertex,
+};
+
+constexpr int32_t MaxVertexCount = 100000;
+
+class PolygonInput {
+public:
+    // An input over an open stream, positioned at the file's start.
+    explicit PolygonInput(std::istream& stream);
+    // An input that failed to open; systemError is the errno of the open.
+    static PolygonInput Unopened(int systemError);
+
+    void ReadCount(int32_t& target);
+    void ReadCoordinate(float& target);
+
+    bool failed;
+    // The last failed read found the end of the data (not a bad token).
+    bool atEnd;
+    // errno of a failed open or read, 0 if none.
+    int systemError;
+    // Set by the polygon constructor when it can build no polygon.
+    PolygonRefusal refusal;
+    int32_t refusedCount;
+
+private:
+    PolygonInput();
+    int Peek(int ahead);
+    void Take();
+    bool SkipWhitespace();
+
+    std::istream* stream;
+    // Up to three characters of lookahead, for "e", sign and digit.
+    int lookahead[3];
+    int buffered;
+    bool ended;
+};
+
+// The reason in words a user understands, e.g. "no vertex count".
+std::string DescribeRefusal(const PolygonInput& input);
+
+// The decimal text of a coordinate (no surrounding characters) as the
+// single-precision value a polygon holds.
+float CoordinateValue(const char* text, int length);

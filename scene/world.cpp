@@ -1,0 +1,98 @@
+#include "scene/world.h"
+
+#include <cerrno>
+#include <fstream>
+
+#include "geometry/heap.h"
+#include "scene/polygon.h"
+
+namespace {
+
+constexpr int PolygonCount = 8;
+
+struct StartingVelocity {
+    int32_t x;
+    int32_t y;
+};
+
+constexpr StartingVelocity Velocities[PolygonCount] = {
+    {-1, 1}, {-1, 1}, {1, -1}, {1, 1}, {1, -1}, {1, 1}, {-1, -1}, {1, -1},
+};
+
+std::string FileName(const char* directory, int index) {
+    std::string name = "poly" + std::to_string(index + 1) + ".txt";
+    if (directory == nullptr || directory[0] == '\0') {
+        return name;
+    }
+    std::string path(directory);
+    if (path.back() != '/') {
+        path += '/';
+    }
+    return path + name;
+}
+
+}  // namespace
+
+World::World(const char* directory, std::string* refusal) {
+    if (refusal != nullptr) {
+        refusal->clear();
+    }
+    // All eight stay open together, as inputs the polygons read from.
+    std::ifstream streams[PolygonCount];
+    Polygon* made[PolygonCount] = {};
+    int count = 0;
+    for (int i = 0; i < PolygonCount; ++i) {
+        errno = 0;
+        streams[i].open(FileName(directory, i), std::ios::in | std::ios::binary);
+        int openError = streams[i].is_open() ? 0 : (errno != 0 ? errno : ENOENT);
+        PolygonInput input =
+            openError != 0 ? PolygonInput::Unopened(openError) : PolygonInput(streams[i]);
+        made[i] = HeapNew<Polygon>(input, Velocities[i].x, Velocities[i].y);
+        count = i + 1;
+        if (input.refusal != PolygonRefusal::None) {
+            if (refusal != nullptr) {
+                *refusal = FileName(directory, i) + ": " + DescribeRefusal(input);
+            }
+            for (int j = 0; j < count; ++j) {
+                delete made[j];
+            }
+            return;
+        }
+    }
+    for (Polygon* polygon : made) {
+        polygon->ComputeBoundingCircle();
+    }
+    for (Polygon* polygon : made) {
+        polygons.Add(polygon, 0);
+    }
+    for (Polygon* polygon : made) {
+        partners.Add(polygon, 0);
+    }
+    for (std::ifstream& stream : streams) {
+        stream.close();
+    }
+}
+
+World::~World() {
+    Visit<Polygon>(polygons, [](Polygon* polygon) { delete polygon; });
+    polygons.options |= NodeList::OwnsNodes;
+    partners.options |= NodeList::OwnsNodes;
+}
+
+void World::Update() {
+    Visit<Polygon>(polygons, [&](Polygon* p) {
+        Visit<Polygon>(partners, [&](Polygon* q) {
+            if (q != p) {
+                p->Collide(*q);
+            }
+        });
+    });
+    Visit<Polygon>(polygons, [](Polygon* polygon) { polygon->Move(); });
+}
+
+void World::Draw(unsigned char* buffer) {
+    Visit<Polygon>(polygons, [&](Polygon* polygon) {
+        polygon->DrawEdges(buffer);
+        polygon->boundingCircle->Draw(buffer);
+    });
+}

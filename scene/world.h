@@ -1,0 +1,30 @@
+// World: the eight polygons of the demonstration, read from "poly1.txt" to
+// "poly8.txt", and the two things each frame does with them.
+#pragma once
+
+#include <string>
+
+#include "scene/node_list.h"
+
+class Polygon;
+
+class World {
+public:
+    NodeList polygons;
+    NodeList partners;
+
+    // Reads the eight files from directory (the working directory when null
+    // or empty), opened for reading only: a missing file is never created.
+    // When a file gives no polygon, the World holds none, and refusal (when
+    // given) receives one line naming the file and the reason, for example
+    // "poly3.txt: no vertex count"; it is left empty otherwise.
+    explicit World(const char* directory = nullptr, std::string* refusal = nullptr);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The collision pass over the 56 ordered pairs, then the motion pass.
+    void Update();
+    // Every polygon's edges and then its bounding circle, polygon 1 first.
+    void Draw(unsigned char* buffer);
+};

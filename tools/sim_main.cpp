@@ -1,0 +1,125 @@
+// polyhit-sim-*: runs one program's scene without a display and records
+// the frames: for each frame World::Update, a cleared 640 x 480 page,
+// World::Draw, and the page appended to a raw file and/or written as PNG.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "display/drawing_target.h"
+#include "display/raster.h"
+#include "scene/world.h"
+#include "tools/png_frame.h"
+
+namespace {
+
+struct Options {
+    std::string dir = ".";
+    long frames = 0;
+    std::string raw;
+    std::string png;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: %s --dir DIR --frames N [--raw FILE] [--png DIR]\n"
+                 "  --dir DIR     folder holding poly1.txt to poly8.txt\n"
+                 "  --frames N    number of frames to simulate\n"
+                 "  --raw FILE    append every frame's 307200 bytes to FILE\n"
+                 "  --png DIR     write frame-00001.png onward into DIR\n",
+                 ProgramName);
+}
+
+bool ParseFrames(const char* text, long& frames) {
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 0) {
+        return false;
+    }
+    frames = value;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    bool haveFrames = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (i + 1 >= argc) {
+            return false;
+        }
+        const char* value = argv[++i];
+        if (flag == "--dir") {
+            options.dir = value;
+        } else if (flag == "--frames") {
+            if (!ParseFrames(value, options.frames)) {
+                return false;
+            }
+            haveFrames = true;
+        } else if (flag == "--raw") {
+            options.raw = value;
+        } else if (flag == "--png") {
+            options.png = value;
+        } else {
+            return false;
+        }
+    }
+    return haveFrames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    std::string refusal;
+    World world(options.dir.c_str(), &refusal);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, refusal.c_str());
+        return 1;
+    }
+    std::ofstream raw;
+    if (!options.raw.empty()) {
+        raw.open(options.raw, std::ios::out | std::ios::binary | std::ios::trunc);
+        if (!raw) {
+            std::fprintf(stderr, "%s: %s: %s\n", ProgramName, options.raw.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
+    for (long frame = 1; frame <= options.frames; ++frame) {
+        world.Update();
+        std::memset(page.data(), 0, page.size());
+        lockedPixels = page.data();
+        lockedPitch = ScreenWidth;
+        world.Draw(lockedPixels);
+        lockedPixels = nullptr;
+        if (raw.is_open()) {
+            raw.write(reinterpret_cast<const char*>(page.data()),
+                      static_cast<std::streamsize>(page.size()));
+            if (!raw) {
+                std::fprintf(stderr, "%s: %s: cannot write\n", ProgramName, options.raw.c_str());
+                return 1;
+            }
+        }
+        if (!options.png.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%05ld.png", frame);
+            std::string error;
+            if (!WriteIndexedPng(options.png + name, page.data(), ScreenWidth, ScreenHeight,
+                                 ScreenWidth, error)) {
+                std::fprintf(stderr, "%s: %s\n", ProgramName, error.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
