@@ -1,0 +1,147 @@
+// The simulation tools from the outside: their frames, their exit statuses
+// and their messages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/frame_hash.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+constexpr size_t PageBytes = 640 * 480;
+
+struct Run {
+    int status;
+    std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Runs the tool with arguments (already quoted for the shell).
+Run RunTool(const std::string& tool, const std::string& arguments, const ScratchDir& scratch) {
+    std::string errFile = scratch.str() + "/stderr.txt";
+    std::string command = "'" + tool + "' " + arguments + " 2>'" + errFile + "' >/dev/null";
+    int raw = std::system(command.c_str());
+    Run run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(errFile)};
+    return run;
+}
+
+void CopyDefaults(const ScratchDir& scratch) {
+    for (int i = 1; i <= 8; ++i) {
+        std::string name = "poly" + std::to_string(i) + ".txt";
+        std::filesystem::copy_file(std::filesystem::path(POLYHIT_SOURCE_DIR "/data") / name,
+                                   scratch.path() / name);
+    }
+}
+
+struct ToolFrames {
+    const char* tool;
+    uint64_t frame1;
+    uint64_t frame100;
+};
+
+// The frames the World gives for the default polygons, as pinned by the
+// determinism test: the tools must show exactly these.
+const ToolFrames Frames[] = {
+    {SIM_EDGES, 0xbcffa6f866dc143dull, 0xb9c75df462f2fc9dull},
+    {SIM_CIRCLES, 0xbcffa6f866dc143dull, 0xfebd851b639e727dull},
+    {SIM_CIRCLES_SHOWN, 0xd0f861a55c357069ull, 0xc0311073f0a52c09ull},
+};
+
+TEST(SimTool, RawFileHoldsEveryFrameOfTheWorld) {
+    for (const ToolFrames& expected : Frames) {
+        SCOPED_TRACE(expected.tool);
+        ScratchDir scratch;
+        std::string raw = scratch.str() + "/frames.raw";
+        Run run = RunTool(expected.tool,
+                          "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 100 --raw '" + raw + "'",
+                          scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string bytes = ReadAll(raw);
+        ASSERT_EQ(bytes.size(), 100 * PageBytes);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        EXPECT_EQ(FrameHash(data, PageBytes), expected.frame1);
+        EXPECT_EQ(FrameHash(data + 99 * PageBytes, PageBytes), expected.frame100);
+    }
+}
+
+TEST(SimTool, PngFramesAreNumberedFromOne) {
+    ScratchDir scratch;
+    Run run = RunTool(
+        SIM_CIRCLES_SHOWN,
+        "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 2 --png '" + scratch.str() + "'", scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"frame-00001.png", "frame-00002.png"}) {
+        std::string png = ReadAll(scratch.path() / name);
+        ASSERT_GE(png.size(), 8u) << name;
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "frame-00003.png"));
+}
+
+TEST(SimTool, BadArgumentsPrintTheUsage) {
+    const char* cases[] = {
+        "",                         // nothing
+        "--dir .",                  // no frame count
+        "--frames",                 // flag without value
+        "--frames ten",             // not a number
+        "--frames -1",              // negative
+        "--frames 5x",              // trailing junk
+        "--frames 1 --colour red",  // unknown option
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        ScratchDir scratch;
+        Run run = RunTool(SIM_EDGES, arguments, scratch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("usage: polyhit-sim-edges --dir DIR --frames N"), std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(SimTool, RefusedFileGivesOneLineAndStatusOne) {
+    struct Case {
+        const char* file;
+        const char* bytes;  // null: the file is missing
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"poly3.txt", nullptr, "cannot open: No such file or directory"},
+        {"poly5.txt", "", "no vertex count"},
+        {"poly8.txt", "0 1 2", "vertex count 0 is below 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScratchDir scratch;
+        CopyDefaults(scratch);
+        std::filesystem::remove(scratch.path() / c.file);
+        if (c.bytes != nullptr) {
+            scratch.Write(c.file, c.bytes);
+        }
+        std::string raw = scratch.str() + "/frames.raw";
+        Run run = RunTool(SIM_EDGES, "--dir '" + scratch.str() + "' --frames 3 --raw '" + raw + "'",
+                          scratch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "polyhit-sim-edges: " + (scratch.path() / c.file).string() + ": " +
+                               c.reason + "\n");
+        if (c.bytes == nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(scratch.path() / c.file))
+                << "a missing polygon file was created";
+        }
+    }
+}
+
+}  // namespace
