@@ -13,7 +13,8 @@
 #include "display/drawing_target.h"
 #include "display/raster.h"
 #include "scene/world.h"
-#include "tools/png_frame.h"
+#include "display/palette_rule.h"
+#include "platform/png_writer.h"
 
 namespace {
 
@@ -94,6 +95,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    platform::Rgb palette[256];
+    for (int i = 0; i < 256; ++i) {
+        PaletteRgb colour = PaletteColour(i);
+        palette[i] = {colour.red, colour.green, colour.blue};
+    }
     std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
     for (long frame = 1; frame <= options.frames; ++frame) {
         world.Update();
@@ -114,8 +120,8 @@ int main(int argc, char** argv) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%05ld.png", frame);
             std::string error;
-            if (!WriteIndexedPng(options.png + name, page.data(), ScreenWidth, ScreenHeight,
-                                 ScreenWidth, error)) {
+            if (!platform::WriteIndexedPng(options.png + name, page.data(), ScreenWidth,
+                                           ScreenHeight, ScreenWidth, palette, error)) {
                 std::fprintf(stderr, "%s: %s\n", ProgramName, error.c_str());
                 return 1;
             }

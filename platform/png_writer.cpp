@@ -1,4 +1,4 @@
-#include "tools/png_frame.h"
+#include "platform/png_writer.h"
 
 #include <png.h>
 
@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "display/palette_rule.h"
+
+namespace platform {
 
 namespace {
 
@@ -18,8 +19,8 @@ struct FileCloser {
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, const unsigned char* page, int width, int height,
-                     int pitch, std::string& error) {
+bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, int height,
+                     int pitch, const Rgb palette[256], std::string& error) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         error = path + ": " + std::strerror(errno);
@@ -42,12 +43,11 @@ bool WriteIndexedPng(const std::string& path, const unsigned char* page, int wid
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[256];
+    png_color colours[256];
     for (int i = 0; i < 256; ++i) {
-        PaletteRgb c = PaletteColour(i);
-        palette[i] = {c.red, c.green, c.blue};
+        colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
     }
-    png_set_PLTE(png, info, palette, 256);
+    png_set_PLTE(png, info, colours, 256);
     for (int y = 0; y < height; ++y) {
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(page + static_cast<ptrdiff_t>(y) * pitch);
     }
@@ -60,3 +60,5 @@ bool WriteIndexedPng(const std::string& path, const unsigned char* page, int wid
     }
     return true;
 }
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The application shell: the entry with its window and message pump, the
+// start-up and shutdown steps, and the frame step with its counter.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+
+class World;
+
+extern World* world;
+
+// The frame counter: the frames of each window of just over 500 ms.
+extern DWORD windowStartTick;
+extern int32_t framesInWindow;
+extern char counterText[4];
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// 1 started; 0 when the scene or the display could not be made (one line
+// on standard error says which), with whatever exists left for
+// AppShutdown.
+int AppStartup();
+// Releases the display and destroys the World.
+int AppShutdown();
+// One frame: counter, Escape, update, clear, lock, draw, unlock, flip, text.
+int AppFrame();

@@ -1,0 +1,46 @@
+// The frame step and the frame counter: the frames of each window that
+// closes at the first frame more than 500 ms after it opened.
+#include "app/app.h"
+#include "display/display.h"
+#include "scene/world.h"
+
+DWORD windowStartTick = 0;
+int32_t framesInWindow = 0;
+char counterText[4] = {0, 0, 0, 0};
+
+namespace {
+
+constexpr DWORD CounterWindowMs = 500;
+constexpr int CounterColour = 63;
+
+}  // namespace
+
+int AppFrame() {
+    if (windowStartTick == 0) {
+        windowStartTick = GetTickCount();
+    }
+    DWORD now = GetTickCount();
+    // Wraps instead of overflowing should the clock ever stand still.
+    framesInWindow = static_cast<int32_t>(static_cast<uint32_t>(framesInWindow) + 1u);
+    if (static_cast<DWORD>(now - windowStartTick) > CounterWindowMs) {
+        uint32_t c = static_cast<uint32_t>(framesInWindow);
+        counterText[0] = static_cast<char>('0' + (c / 100) % 10);
+        counterText[1] = static_cast<char>('0' + (c / 10) % 10);
+        counterText[2] = static_cast<char>('0' + c % 10);
+        framesInWindow = 0;
+        windowStartTick = 0;
+    }
+    if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) {
+        PostMessageA(mainWindow, WM_DESTROY, 0, 0);
+    }
+    world->Update();
+    FillSurface(backBuffer, 0);
+    unsigned char* pixels = LockBackBuffer();
+    if (pixels != nullptr) {
+        world->Draw(pixels);
+        UnlockBackBuffer();
+    }
+    DisplayFlip();
+    DrawOverlayText(counterText, 0, 0, CounterColour, primarySurface);
+    return 1;
+}

@@ -1,0 +1,105 @@
+// The program's entry: the window, the message pump that never blocks and
+// runs one frame per pass, start-up and shutdown.
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "build_settings.h"
+#include "display/display.h"
+#include "geometry/heap.h"
+#include "scene/world.h"
+
+World* world = nullptr;
+
+namespace {
+
+constexpr int ExitFailure = 1;
+
+void ReportFailure(const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName, line.c_str());
+}
+
+}  // namespace
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+int AppStartup() {
+    std::string refusal;
+    world = HeapNew<World>(nullptr, &refusal);
+    if (!refusal.empty()) {
+        ReportFailure(refusal);
+        return 0;
+    }
+    if (DisplayOpen(640, 480, 8) == 0) {
+        DisplayClose();
+        ReportFailure("cannot open the display");
+        return 0;
+    }
+    ShowCursor(FALSE);
+    return 1;
+}
+
+int AppShutdown() {
+    DisplayClose();
+    delete world;
+    world = nullptr;
+    return 1;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = "DUSKCLASS";
+    if (RegisterClassA(&windowClass) == 0) {
+        ReportFailure("cannot register the window class");
+        return ExitFailure;
+    }
+    HWND window = CreateWindowExA(0, "DUSKCLASS", "Dusk Game Console", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  64, 48, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        ReportFailure("cannot create the window");
+        return ExitFailure;
+    }
+    mainWindow = window;
+    if (AppStartup() == 0) {
+        AppShutdown();
+        return ExitFailure;
+    }
+    MSG message = {};
+    for (;;) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                break;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        AppFrame();
+    }
+    AppShutdown();
+    return static_cast<int>(message.wParam);
+}

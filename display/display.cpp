@@ -1,0 +1,180 @@
+#include "display/display.h"
+
+#include <cstring>
+
+#include "display/drawing_target.h"
+#include "display/palette_rule.h"
+
+HWND mainWindow = nullptr;
+LPDIRECTDRAW directDraw = nullptr;
+LPDIRECTDRAWSURFACE primarySurface = nullptr;
+LPDIRECTDRAWSURFACE backBuffer = nullptr;
+LPDIRECTDRAWPALETTE displayPalette = nullptr;
+PALETTEENTRY paletteTable[256];
+
+namespace {
+
+// Attempts per frame: enough to ride out a busy surface, few enough that a
+// lost display costs the frame and no more.
+constexpr int LockAttempts = 4;
+constexpr int FlipAttempts = 4;
+
+void FillPaletteTable() {
+    std::memset(paletteTable, 0, sizeof paletteTable);
+    for (int i = 0; i < 256; ++i) {
+        PaletteRgb colour = PaletteColour(i);
+        paletteTable[i].peRed = colour.red;
+        paletteTable[i].peGreen = colour.green;
+        paletteTable[i].peBlue = colour.blue;
+        paletteTable[i].peFlags = PC_NOCOLLAPSE;
+    }
+}
+
+}  // namespace
+
+int DisplayOpen(int width, int height, int bitsPerPixel) {
+    if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) {
+        directDraw = nullptr;
+        return 0;
+    }
+    if (directDraw->SetCooperativeLevel(mainWindow, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT |
+                                                        DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX) !=
+        DD_OK) {
+        return 0;
+    }
+    if (directDraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height),
+                                   static_cast<DWORD>(bitsPerPixel)) != DD_OK) {
+        return 0;
+    }
+    DDSURFACEDESC description;
+    std::memset(&description, 0, sizeof description);
+    description.dwSize = sizeof description;
+    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    description.dwBackBufferCount = 1;
+    if (directDraw->CreateSurface(&description, &primarySurface, nullptr) != DD_OK) {
+        primarySurface = nullptr;
+        return 0;
+    }
+    DDSCAPS caps;
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    if (primarySurface->GetAttachedSurface(&caps, &backBuffer) != DD_OK) {
+        backBuffer = nullptr;
+        return 0;
+    }
+    FillPaletteTable();
+    if (directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_INITIALIZE | DDPCAPS_ALLOW256,
+                                  paletteTable, &displayPalette, nullptr) != DD_OK) {
+        displayPalette = nullptr;
+        return 0;
+    }
+    if (primarySurface->SetPalette(displayPalette) != DD_OK) {
+        return 0;
+    }
+    FillSurface(primarySurface, 0);
+    FillSurface(backBuffer, 0);
+    return 1;
+}
+
+int DisplayClose() {
+    if (displayPalette != nullptr) {
+        displayPalette->Release();
+        displayPalette = nullptr;
+    }
+    if (backBuffer != nullptr) {
+        backBuffer->Release();
+        backBuffer = nullptr;
+    }
+    if (primarySurface != nullptr) {
+        primarySurface->Release();
+        primarySurface = nullptr;
+    }
+    if (directDraw != nullptr) {
+        directDraw->Release();
+        directDraw = nullptr;
+    }
+    lockedPixels = nullptr;
+    return 1;
+}
+
+int DisplayFlip() {
+    if (lockedPixels != nullptr) {
+        return 0;
+    }
+    if (primarySurface == nullptr) {
+        return 0;
+    }
+    for (int attempt = 0; attempt < FlipAttempts; ++attempt) {
+        HRESULT result = primarySurface->Flip(nullptr, DDFLIP_WAIT);
+        if (result == DD_OK) {
+            return 1;
+        }
+        if (result == DDERR_SURFACELOST) {
+            primarySurface->Restore();
+            if (backBuffer != nullptr) {
+                backBuffer->Restore();
+            }
+        }
+    }
+    return 0;
+}
+
+int FillSurface(LPDIRECTDRAWSURFACE surface, int colour) {
+    if (surface == nullptr) {
+        return 1;
+    }
+    DDBLTFX effects;
+    std::memset(&effects, 0, sizeof effects);
+    effects.dwSize = sizeof effects;
+    effects.dwFillColor = static_cast<DWORD>(colour);
+    surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects);
+    return 1;
+}
+
+unsigned char* LockBackBuffer() {
+    if (lockedPixels != nullptr) {
+        return lockedPixels;
+    }
+    if (backBuffer == nullptr) {
+        return nullptr;
+    }
+    DDSURFACEDESC description;
+    std::memset(&description, 0, sizeof description);
+    description.dwSize = sizeof description;
+    for (int attempt = 0; attempt < LockAttempts; ++attempt) {
+        HRESULT result = backBuffer->Lock(nullptr, &description, DDLOCK_WAIT, nullptr);
+        if (result == DD_OK) {
+            lockedPixels = static_cast<unsigned char*>(description.lpSurface);
+            lockedPitch = description.lPitch;
+            return lockedPixels;
+        }
+        if (result == DDERR_SURFACELOST) {
+            backBuffer->Restore();
+        }
+    }
+    return nullptr;
+}
+
+int UnlockBackBuffer() {
+    if (lockedPixels == nullptr) {
+        return 0;
+    }
+    backBuffer->Unlock(lockedPixels);
+    lockedPixels = nullptr;
+    return 1;
+}
+
+int DrawOverlayText(const char* text, int x, int y, int colour, LPDIRECTDRAWSURFACE surface) {
+    HDC dc = nullptr;
+    if (surface == nullptr || surface->GetDC(&dc) != DD_OK) {
+        return 0;
+    }
+    const PALETTEENTRY& entry = paletteTable[colour & 0xFF];
+    SetTextColor(dc, static_cast<COLORREF>(entry.peRed) |
+                         (static_cast<COLORREF>(entry.peGreen) << 8) |
+                         (static_cast<COLORREF>(entry.peBlue) << 16));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+    surface->ReleaseDC(dc);
+    return 1;
+}

@@ -1,0 +1,51 @@
+// What a backend supplies to the stand-in platform: a place to show or
+// record the visible page, the keyboard, the clock and the window
+// manager's close request. The stand-in keeps the windows, the message
+// queue and the surfaces itself; one backend is active at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/stand_in_win32.h"
+
+struct PALETTEENTRY;
+
+namespace platform {
+
+constexpr int PageWidth = 640;
+constexpr int PageHeight = 480;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The exclusive display is being set up; false, with a one-line reason,
+    // when there is none to have.
+    virtual bool OpenDisplay(std::string& error) = 0;
+    virtual void CloseDisplay() = 0;
+    // The page the last flip made visible, with whatever was drawn on it
+    // since, is ready: show or record it. pitch is the bytes per row.
+    virtual void Present(const uint8_t* page, int pitch, const PALETTEENTRY* palette) = 0;
+    // Gives the backend's events a chance to arrive; true when the user
+    // asked the window manager to close the window.
+    virtual bool PumpEvents() = 0;
+    // True while the key (a virtual-key code) is down.
+    virtual bool KeyDown(int virtualKey) = 0;
+    // Milliseconds, wrapping at 2^32.
+    virtual DWORD Ticks() = 0;
+    virtual void ShowCursor(bool show) = 0;
+    // After the program has ended: false, with a one-line reason, when the
+    // backend could not do its work (a capture that could not be written).
+    virtual bool Finish(std::string& error) { (void)error; return true; }
+};
+
+// The active backend; the stand-in calls nothing when there is none.
+void SetBackend(Backend* backend);
+Backend* ActiveBackend();
+
+// Puts the stand-in back to its state at process start: no window class,
+// no window, an empty queue, no display objects. For tests.
+void ResetStandIn();
+
+}  // namespace platform

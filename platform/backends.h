@@ -1,0 +1,23 @@
+// The backends the program can run on, made by the Linux entry.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+// A real window through SDL2: the whole desktop, or a 640 x 480 window.
+// frames > 0 ends the program after that many frames.
+bool SdlDisplayAvailable(std::string& error);
+std::unique_ptr<Backend> MakeSdlBackend(bool windowed, long frames);
+
+// No display: records every visible page, on a clock of 60 flips a second,
+// and reports Escape once `frames` pages are recorded. A path ending in
+// .gif gets an animated GIF; any other path is a folder of PNG files (made
+// if missing). Null, with the reason, when the output cannot be opened.
+std::unique_ptr<Backend> MakeCaptureBackend(const std::string& path, long frames,
+                                            std::string& error);
+
+}  // namespace platform

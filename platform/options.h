@@ -1,0 +1,20 @@
+// The options the platform layer reads before it hands over to WinMain;
+// the program itself reads no command line.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+struct Options {
+    bool windowed = false;
+    bool help = false;
+    std::string capture;  // empty: show in a window
+    long frames = -1;     // -1: until Escape
+};
+
+// False, with the reason, for anything the layer does not know.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+std::string Usage(const std::string& program);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// Writes one 8-bit page as an indexed PNG with a 256-entry palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct Rgb {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+
+// False, with a reason in error, when the file cannot be written.
+bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, int height,
+                     int pitch, const Rgb palette[256], std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Shared between the stand-in's own files: the device context of a
+// surface, the hand-over of the visible page and the call journal hook.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/call_journal.h"
+#include "platform/stand_in_ddraw.h"
+
+struct PolyhitDc {
+    uint8_t* pixels;
+    int pitch;
+    const PALETTEENTRY* palette;  // the display's palette, for colour matching
+    COLORREF textColour;
+    int backgroundMode;
+};
+
+namespace platform {
+
+// Shows or records the page made visible by the last flip, once, with what
+// was drawn on it since. Runs at the top of every pump pass.
+void PresentPendingPage();
+
+// Records a call in the active journal; true, with the result to give,
+// when the call is to fail. The arguments are built only while recording.
+template <class Describe>
+bool Intercept(const char* name, Describe describe, int32_t& result) {
+    CallJournal* journal = ActiveJournal();
+    return journal != nullptr && journal->Enter(name, describe(), result);
+}
+
+inline std::string NoArguments() { return std::string(); }
+
+// Glyph coverage of a text, one byte a pixel (1 ink, 0 none), rasterized
+// once per distinct text; false when no font could be loaded.
+struct TextMask {
+    const uint8_t* pixels;
+    int width;
+    int height;
+    int pitch;
+};
+bool RasterizeText(const char* text, int length, TextMask& mask);
+
+}  // namespace platform
