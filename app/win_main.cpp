@@ -1,6 +1,7 @@
 // The program's entry: the window, the message pump that never blocks and
 // runs one frame per pass, start-up and shutdown.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "app/app.h"
@@ -63,6 +64,9 @@ int AppShutdown() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // Standard containers that run out of memory end the program the same
+    // way as the scene's own allocations.
+    std::set_new_handler(OutOfMemory);
     WNDCLASSA windowClass = {};
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
     windowClass.lpfnWndProc = WindowProc;

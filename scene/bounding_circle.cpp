@@ -28,6 +28,16 @@ bool CornerOpen(const Vec2& u, const Vec2& v, const Vec2& w) {
     return a.Dot(b) <= 0;
 }
 
+// AngleAt on copies: translating the vertices themselves there and back
+// can round them off their positions when coordinates differ greatly in
+// magnitude. The angle is the same either way.
+double AngleOf(const Vec2& a, const Vec2& apex, const Vec2& b) {
+    Vec2 from(a);
+    Vec2 at(apex);
+    Vec2 to(b);
+    return AngleAt(from, at, to);
+}
+
 Circle* TwoPointCircle(const Vec2& p, const Vec2& q) {
     Vec2* middle = p.Midpoint(q);
     Circle* circle = HeapNew<Circle>(*middle, p.Distance(q) * 0.5);
@@ -91,8 +101,8 @@ void Polygon::ComputeBoundingCircle() {
     vertices.StepForward();
     vertices.Current(q);
 
-    Vec2 reference(ReferenceX, ReferenceY);
-    double best = AngleAt(reference, *p, *q);
+    const Vec2 reference(ReferenceX, ReferenceY);
+    double best = AngleOf(reference, *p, *q);
 
     // First search over the third vertex onward: a vertex replaces unless
     // its angle is at least the best, so NaN on either side replaces.
@@ -101,7 +111,7 @@ void Polygon::ComputeBoundingCircle() {
         Vec2* c = nullptr;
         vertices.Current(c);
         more = vertices.StepForward();
-        double a = AngleAt(*p, *c, *q);
+        double a = AngleOf(*p, *c, *q);
         if (!(a >= best)) {
             best = a;
             r = c;
@@ -118,7 +128,7 @@ void Polygon::ComputeBoundingCircle() {
             Vec2* c = nullptr;
             vertices.Current(c);
             more = vertices.StepForward();
-            double a = AngleAt(*p, *c, *q);
+            double a = AngleOf(*p, *c, *q);
             if (r == nullptr || a < smallest) {
                 smallest = a;
                 r = c;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "geometry/circle.h"
 #include "geometry/vec2.h"
@@ -41,7 +42,12 @@ public:
     void DrawEdges(unsigned char* buffer);
 
 private:
-    void InsertVertex(Vec2* vertex, uint32_t key);
+    // For each key in the vertex list, its node nearest the head.
+    using FirstOfKey = std::map<uint32_t, ListNode*>;
+    void InsertVertex(Vec2* vertex, uint32_t key, FirstOfKey& firstOfKey);
+    // Frees the edges and vertices a refused read had made; both lists end
+    // up empty.
+    void DiscardOutline();
 };
 
 // The vertex key: y truncated toward zero, modulo 2^32.

@@ -1,5 +1,7 @@
 // Reading a polygon from its file, and the polygon's lifetime.
 #include <cmath>
+#include <initializer_list>
+#include <map>
 
 #include "geometry/heap.h"
 #include "scene/edge.h"
@@ -19,10 +21,11 @@ namespace {
 
 // Why the count read gave no usable count, or None.
 PolygonRefusal CheckCount(const PolygonInput& input, int32_t n) {
+    // A read error may have cut the count short, even when it gave digits.
+    if (input.systemError != 0) {
+        return PolygonRefusal::CannotRead;
+    }
     if (input.failed) {
-        if (input.systemError != 0) {
-            return PolygonRefusal::CannotRead;
-        }
         return input.atEnd ? PolygonRefusal::NoCount : PolygonRefusal::CountNotANumber;
     }
     if (n < 1) {
@@ -47,13 +50,19 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
         float y = 0;
         Vec2* first = nullptr;
         Vec2* previous = nullptr;
+        FirstOfKey firstOfKey;
         for (int32_t i = 1; input.refusal == PolygonRefusal::None && i <= n; ++i) {
             input.ReadCoordinate(x);
             input.ReadCoordinate(y);
+            if (input.systemError != 0) {
+                // A read error is not the end of the data: the rest of the
+                // file is unknown, so it gives no polygon at all.
+                input.refusal = PolygonRefusal::CannotRead;
+                break;
+            }
             if (i == 1 && input.failed) {
                 // The first vertex has no value to repeat.
-                input.refusal = input.systemError != 0 ? PolygonRefusal::CannotRead
-                                                       : PolygonRefusal::NoFirstVertex;
+                input.refusal = PolygonRefusal::NoFirstVertex;
                 break;
             }
             Vec2* vertex = HeapNew<Vec2>(x, y);
@@ -62,41 +71,52 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
             } else {
                 edges.Add(HeapNew<Edge>(*vertex, *previous), 0);
             }
-            InsertVertex(vertex, VertexKey(y));
+            InsertVertex(vertex, VertexKey(y), firstOfKey);
             previous = vertex;
         }
         if (input.refusal == PolygonRefusal::None) {
             edges.Add(HeapNew<Edge>(*previous, *first), 0);
+        } else {
+            DiscardOutline();
         }
         delete first;
     }
     velocity = HeapNew<Vec2>(static_cast<double>(velocityX), static_cast<double>(velocityY));
 }
 
-void Polygon::InsertVertex(Vec2* vertex, uint32_t key) {
-    vertices.SeekTail();
+void Polygon::InsertVertex(Vec2* vertex, uint32_t key, FirstOfKey& firstOfKey) {
+    // The list stays in ascending key order and a new vertex goes in front
+    // of every vertex already there with the same or a greater key, that is
+    // right before the first node of the smallest key not below its own.
+    // Finding that node through firstOfKey, rather than walking back from
+    // the tail, keeps loading a large file with equal or falling keys fast.
     ListNode* node = HeapNew<ListNode>(vertex, key);
-    if (vertices.count == 0) {
+    auto following = firstOfKey.lower_bound(key);
+    if (following == firstOfKey.end()) {
         vertices.Append(node);
-        return;
+    } else if (following->second == vertices.head) {
+        vertices.Prepend(node);
+    } else {
+        vertices.cursor = following->second->prev;
+        vertices.InsertAfterCursor(node);
     }
-    // From the tail toward the head, past every key at least this one: the
-    // newest of equal keys ends up nearest the head.
-    for (;;) {
-        ListNode* current = vertices.cursor;
-        if (key > current->key) {
-            if (current == vertices.tail) {
-                vertices.Append(node);
-            } else {
-                vertices.InsertAfterCursor(node);
-            }
-            return;
+    firstOfKey[key] = node;
+}
+
+void Polygon::DiscardOutline() {
+    Visit<Edge>(edges, [](Edge* edge) { delete edge; });
+    Visit<Vec2>(vertices, [](Vec2* vertex) { delete vertex; });
+    for (NodeList* list : {&edges, &vertices}) {
+        ListNode* node = list->head;
+        while (node != nullptr) {
+            ListNode* next = node->next;
+            delete node;
+            node = next;
         }
-        if (current == vertices.head) {
-            vertices.Prepend(node);
-            return;
-        }
-        vertices.StepBack();
+        list->head = nullptr;
+        list->tail = nullptr;
+        list->cursor = nullptr;
+        list->count = 0;
     }
 }
 

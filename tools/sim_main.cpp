@@ -6,17 +6,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "build_settings.h"
 #include "display/drawing_target.h"
 #include "display/raster.h"
+#include "geometry/heap.h"
 #include "scene/world.h"
 #include "display/palette_rule.h"
 #include "platform/png_writer.h"
 
 namespace {
+
+// The tool's own name, polyhit-sim- and the program it simulates.
+constexpr const char* ToolName = POLYHIT_TOOL_NAME;
 
 struct Options {
     std::string dir = ".";
@@ -32,7 +36,7 @@ void Usage() {
                  "  --frames N    number of frames to simulate\n"
                  "  --raw FILE    append every frame's 307200 bytes to FILE\n"
                  "  --png DIR     write frame-00001.png onward into DIR\n",
-                 ProgramName);
+                 ToolName);
 }
 
 bool ParseFrames(const char* text, long& frames) {
@@ -75,6 +79,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(OutOfMemory);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         Usage();
@@ -83,14 +88,14 @@ int main(int argc, char** argv) {
     std::string refusal;
     World world(options.dir.c_str(), &refusal);
     if (!refusal.empty()) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName, refusal.c_str());
+        std::fprintf(stderr, "%s: %s\n", ToolName, refusal.c_str());
         return 1;
     }
     std::ofstream raw;
     if (!options.raw.empty()) {
         raw.open(options.raw, std::ios::out | std::ios::binary | std::ios::trunc);
         if (!raw) {
-            std::fprintf(stderr, "%s: %s: %s\n", ProgramName, options.raw.c_str(),
+            std::fprintf(stderr, "%s: %s: %s\n", ToolName, options.raw.c_str(),
                          std::strerror(errno));
             return 1;
         }
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
             raw.write(reinterpret_cast<const char*>(page.data()),
                       static_cast<std::streamsize>(page.size()));
             if (!raw) {
-                std::fprintf(stderr, "%s: %s: cannot write\n", ProgramName, options.raw.c_str());
+                std::fprintf(stderr, "%s: %s: cannot write\n", ToolName, options.raw.c_str());
                 return 1;
             }
         }
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
             std::string error;
             if (!platform::WriteIndexedPng(options.png + name, page.data(), ScreenWidth,
                                            ScreenHeight, ScreenWidth, palette, error)) {
-                std::fprintf(stderr, "%s: %s\n", ProgramName, error.c_str());
+                std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
                 return 1;
             }
         }

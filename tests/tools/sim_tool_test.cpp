@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t PageBytes = 640 * 480;
 
-struct Run {
+struct ToolRun {
     int status;
     std::string err;
 };
@@ -31,11 +31,11 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 // Runs the tool with arguments (already quoted for the shell).
-Run RunTool(const std::string& tool, const std::string& arguments, const ScratchDir& scratch) {
+ToolRun RunTool(const std::string& tool, const std::string& arguments, const ScratchDir& scratch) {
     std::string errFile = scratch.str() + "/stderr.txt";
     std::string command = "'" + tool + "' " + arguments + " 2>'" + errFile + "' >/dev/null";
     int raw = std::system(command.c_str());
-    Run run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(errFile)};
+    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(errFile)};
     return run;
 }
 
@@ -66,7 +66,7 @@ TEST(SimTool, RawFileHoldsEveryFrameOfTheWorld) {
         SCOPED_TRACE(expected.tool);
         ScratchDir scratch;
         std::string raw = scratch.str() + "/frames.raw";
-        Run run = RunTool(expected.tool,
+        ToolRun run = RunTool(expected.tool,
                           "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 100 --raw '" + raw + "'",
                           scratch);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -80,7 +80,7 @@ TEST(SimTool, RawFileHoldsEveryFrameOfTheWorld) {
 
 TEST(SimTool, PngFramesAreNumberedFromOne) {
     ScratchDir scratch;
-    Run run = RunTool(
+    ToolRun run = RunTool(
         SIM_CIRCLES_SHOWN,
         "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 2 --png '" + scratch.str() + "'", scratch);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -105,7 +105,7 @@ TEST(SimTool, BadArgumentsPrintTheUsage) {
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);
         ScratchDir scratch;
-        Run run = RunTool(SIM_EDGES, arguments, scratch);
+        ToolRun run = RunTool(SIM_EDGES, arguments, scratch);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("usage: polyhit-sim-edges --dir DIR --frames N"), std::string::npos)
             << run.err;
@@ -132,7 +132,7 @@ TEST(SimTool, RefusedFileGivesOneLineAndStatusOne) {
             scratch.Write(c.file, c.bytes);
         }
         std::string raw = scratch.str() + "/frames.raw";
-        Run run = RunTool(SIM_EDGES, "--dir '" + scratch.str() + "' --frames 3 --raw '" + raw + "'",
+        ToolRun run = RunTool(SIM_EDGES, "--dir '" + scratch.str() + "' --frames 3 --raw '" + raw + "'",
                           scratch);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "polyhit-sim-edges: " + (scratch.path() / c.file).string() + ": " +

@@ -1,0 +1,375 @@
+// The two reads of a polygon file: the vertex count and the coordinates,
+// where each number ends, what it is worth and what it leaves for the next.
+#include "scene/polygon_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// What a target holds before a read, to see whether the read stored.
+constexpr int32_t CountBefore = -77;
+constexpr float CoordinateBefore = -77.25f;
+
+constexpr double FloatMax = 3.4028234663852886e38;
+constexpr double FloatMinNormal = 1.1754943508222875e-38;
+
+// The text with control and high bytes spelled out, for failure messages.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            shown += static_cast<char>(c);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            shown += code;
+        }
+    }
+    return "\"" + shown + "\"";
+}
+
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The next coordinate read from input must match a first read over rest:
+// the same value (sign of zero included), the same failure, the same end.
+void ExpectNextReadSeesOnly(PolygonInput& input, const std::string& rest) {
+    std::istringstream restStream(rest);
+    PolygonInput fresh(restStream);
+    float fromInput = CoordinateBefore;
+    float fromRest = CoordinateBefore;
+    input.ReadCoordinate(fromInput);
+    fresh.ReadCoordinate(fromRest);
+    EXPECT_EQ(Bits(fromInput), Bits(fromRest)) << fromInput << " vs " << fromRest;
+    EXPECT_EQ(input.failed, fresh.failed);
+    EXPECT_EQ(input.atEnd, fresh.atEnd);
+}
+
+struct CountCase {
+    std::string text;
+    int32_t value;  // CountBefore when the read stores nothing
+    bool failed;
+    std::string rest;  // what the next read sees; unused when failed
+};
+
+TEST(PolygonInputCount, ReadsValueAndLeavesTheRest) {
+    const std::vector<CountCase> cases = {
+        {"8", 8, false, ""},
+        {"+8", 8, false, ""},
+        {"-12", -12, false, ""},
+        {"010", 8, false, ""},
+        {"0x8", 8, false, ""},
+        {"0X8", 8, false, ""},
+        {"0x1A", 26, false, ""},
+        {"0x1a", 26, false, ""},
+        {"-0x10", -16, false, ""},
+        {"0", 0, false, ""},
+        {"08", 0, false, "8"},
+        {"019", 1, false, "9"},
+        {"0x1g", 1, false, "g"},
+        {"10-20", 10, false, "-20"},
+        {"1.5", 1, false, ".5"},
+        {"99abc", 99, false, "abc"},
+        {" \t\n\v\f\r7 9", 7, false, " 9"},
+        // At most 15 characters, sign and prefix included.
+        {"123456789012345", INT32_MAX, false, ""},
+        {"1234567890123456", INT32_MAX, false, "6"},
+        {"000000000000017", 15, false, ""},
+        {"0000000000000017", 1, false, "7"},
+        {"-00000000000001", -1, false, ""},
+        {"-000000000000012", -1, false, "2"},
+        {"0x0000000000001", 1, false, ""},
+        {"0x00000000000012", 1, false, "2"},
+        // Saturation to the 32-bit range.
+        {"2147483647", INT32_MAX, false, ""},
+        {"2147483648", INT32_MAX, false, ""},
+        {"-2147483648", INT32_MIN, false, ""},
+        {"-2147483649", INT32_MIN, false, ""},
+        {"0xFFFFFFFF", INT32_MAX, false, ""},
+        {"-0x80000001", INT32_MIN, false, ""},
+        // The byte 0x1A ends the data; NUL is an ordinary non-number byte.
+        {"7\x1A"
+         "8",
+         7, false, ""},
+        {"7\0"s
+         "8",
+         7, false,
+         "\0"s
+         "8"},
+        // No digit where one is needed: the count becomes 0.
+        {"x", 0, true, ""},
+        {"-", 0, true, ""},
+        {"+-5", 0, true, ""},
+        {"0x", 0, true, ""},
+        {"0xg", 0, true, ""},
+        {".5", 0, true, ""},
+        {"\0"s
+         "7",
+         0, true, ""},
+        {"\xff", 0, true, ""},
+        // The data ends before the number: the count keeps its value.
+        {"", CountBefore, true, ""},
+        {" \t\r\n", CountBefore, true, ""},
+        {"\x1A"
+         "7",
+         CountBefore, true, ""},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        std::istringstream stream(c.text);
+        PolygonInput input(stream);
+        int32_t count = CountBefore;
+        input.ReadCount(count);
+        EXPECT_EQ(count, c.value);
+        EXPECT_EQ(input.failed, c.failed);
+        if (!c.failed) {
+            ExpectNextReadSeesOnly(input, c.rest);
+        }
+    }
+}
+
+struct CoordinateCase {
+    std::string text;
+    double value;  // CoordinateBefore when the read stores nothing
+    bool failed;
+    std::string rest;  // what the next read sees; unused when failed
+};
+
+TEST(PolygonInputCoordinate, ReadsValueAndLeavesTheRest) {
+    const std::vector<CoordinateCase> cases = {
+        {"100", 100, false, ""},
+        {"1e2", 100, false, ""},
+        {"1E2", 100, false, ""},
+        {"1e+2", 100, false, ""},
+        {"1000e-1", 100, false, ""},
+        {"100.", 100, false, ""},
+        {"+100", 100, false, ""},
+        {"-.5", -0.5, false, ""},
+        {".5", 0.5, false, ""},
+        {"0.1", 0.100000001490116119384765625, false, ""},
+        {"-0", -0.0, false, ""},
+        {"0e999", 0, false, ""},
+        // Converted to double first, then to single precision: this lies
+        // just above halfway between two floats but its double is halfway.
+        {"1.00000005960464478", 1.0, false, ""},
+        // Clamped to the finite normal single-precision range.
+        {"1e39", FloatMax, false, ""},
+        {"-1e39", -FloatMax, false, ""},
+        {"3.4028235e38", FloatMax, false, ""},
+        {"1e400", FloatMax, false, ""},
+        {"-1e400", -FloatMax, false, ""},
+        {"1e-40", FloatMinNormal, false, ""},
+        {"-1e-40", -FloatMinNormal, false, ""},
+        {"1e-310", FloatMinNormal, false, ""},
+        {"1e-400", FloatMinNormal, false, ""},
+        {"-1e-400", -FloatMinNormal, false, ""},
+        // A malformed exponent is not part of the number.
+        {"1e", 1, false, "e"},
+        {"1E", 1, false, "E"},
+        {"1e+", 1, false, "e+"},
+        {"1e-x", 1, false, "e-x"},
+        {"1.5ex", 1.5, false, "ex"},
+        {"2e+-3", 2, false, "e+-3"},
+        {"1e5e5", 100000, false, "e5"},
+        // A number ends where its form ends.
+        {"1.5.5", 1.5, false, ".5"},
+        {"10-20", 10, false, "-20"},
+        {"12+3", 12, false, "+3"},
+        {"7,5", 7, false, ",5"},
+        {" \t\n\v\f\r5 6", 5, false, " 6"},
+        {"5\x1A"
+         "6",
+         5, false, ""},
+        {"5\0"s
+         "6",
+         5, false,
+         "\0"s
+         "6"},
+        // Up to 19 characters is a number.
+        {"1234567890123456789", 1.2345679395506094e18, false, ""},
+        {"0.00000000000000001", 9.99999983775159e-18, false, ""},
+        {"12345678901234567e5", 1.2345678252014e21, false, ""},
+        {"-123456789012345678", -1.234567905190871e17, false, ""},
+        {"1234567890123456789e", 1.2345679395506094e18, false, "e"},
+        // Reaching 20 characters fails and stores nothing.
+        {"12345678901234567890", CoordinateBefore, true, ""},
+        {"-1234567890123456789", CoordinateBefore, true, ""},
+        {"1234567890123456789.", CoordinateBefore, true, ""},
+        {"123456789012345678e5", CoordinateBefore, true, ""},
+        {"1234567890123456789e5", CoordinateBefore, true, ""},
+        {"00000000000000000000000001", CoordinateBefore, true, ""},
+        // Characters but no digit: the coordinate becomes 0.
+        {"-", 0, true, ""},
+        {"+", 0, true, ""},
+        {".", 0, true, ""},
+        {"-.", 0, true, ""},
+        {".e5", 0, true, ""},
+        {"+e5", 0, true, ""},
+        // Nothing that can begin a number: the coordinate keeps its value.
+        {"e5", CoordinateBefore, true, ""},
+        {"x", CoordinateBefore, true, ""},
+        {"\0"s
+         "5",
+         CoordinateBefore, true, ""},
+        {"", CoordinateBefore, true, ""},
+        {"\r\n ", CoordinateBefore, true, ""},
+        {"\x1A"
+         "5",
+         CoordinateBefore, true, ""},
+    };
+    for (const CoordinateCase& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        std::istringstream stream(c.text);
+        PolygonInput input(stream);
+        float coordinate = CoordinateBefore;
+        input.ReadCoordinate(coordinate);
+        EXPECT_EQ(static_cast<double>(coordinate), c.value);
+        EXPECT_EQ(std::signbit(coordinate), std::signbit(c.value));
+        EXPECT_EQ(input.failed, c.failed);
+        if (!c.failed) {
+            ExpectNextReadSeesOnly(input, c.rest);
+        }
+    }
+}
+
+TEST(PolygonInput, ReadsAFileAsOneSequenceOfNumbers) {
+    std::istringstream stream("3\r\n10.5 -20\n\t30 4e1\n");
+    PolygonInput input(stream);
+    int32_t count = 0;
+    input.ReadCount(count);
+    EXPECT_EQ(count, 3);
+    std::vector<float> read;
+    for (int i = 0; i < 4; ++i) {
+        float value = CoordinateBefore;
+        input.ReadCoordinate(value);
+        read.push_back(value);
+    }
+    EXPECT_EQ(read, (std::vector<float>{10.5f, -20.0f, 30.0f, 40.0f}));
+    EXPECT_FALSE(input.failed);
+
+    float after = CoordinateBefore;
+    input.ReadCoordinate(after);
+    EXPECT_TRUE(input.failed);
+    EXPECT_TRUE(input.atEnd);
+    EXPECT_EQ(after, CoordinateBefore);
+}
+
+// Once a read fails, nothing is read again: neither read stores anything,
+// not even the 0 a count gets from a bad token.
+TEST(PolygonInput, AfterAFailureEveryReadLeavesItsTarget) {
+    const std::vector<std::string> failing = {"x 5 6", "- 5 6", "", "12345678901234567890 5"};
+    for (const std::string& text : failing) {
+        SCOPED_TRACE(Shown(text));
+        std::istringstream stream(text);
+        PolygonInput input(stream);
+        float first = CoordinateBefore;
+        input.ReadCoordinate(first);
+        ASSERT_TRUE(input.failed);
+
+        float coordinate = CoordinateBefore;
+        input.ReadCoordinate(coordinate);
+        EXPECT_EQ(coordinate, CoordinateBefore);
+        int32_t count = CountBefore;
+        input.ReadCount(count);
+        EXPECT_EQ(count, CountBefore);
+        EXPECT_TRUE(input.failed);
+    }
+}
+
+// The end of the data and a bad token both fail, but only one is the end.
+TEST(PolygonInput, TellsTheEndOfTheDataFromABadToken) {
+    struct Case {
+        std::string text;
+        bool atEnd;
+    };
+    const std::vector<Case> cases = {
+        {"", true},
+        {"  \n", true},
+        {"\x1A"
+         "5",
+         true},
+        {"x", false},
+        {"-", false},
+        {"\0"s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        std::istringstream forCount(c.text);
+        PolygonInput countInput(forCount);
+        int32_t count = CountBefore;
+        countInput.ReadCount(count);
+        EXPECT_TRUE(countInput.failed);
+        EXPECT_EQ(countInput.atEnd, c.atEnd);
+
+        std::istringstream forCoordinate(c.text);
+        PolygonInput coordinateInput(forCoordinate);
+        float coordinate = CoordinateBefore;
+        coordinateInput.ReadCoordinate(coordinate);
+        EXPECT_TRUE(coordinateInput.failed);
+        EXPECT_EQ(coordinateInput.atEnd, c.atEnd);
+        EXPECT_EQ(coordinateInput.systemError, 0);
+    }
+}
+
+TEST(PolygonInput, AnUnopenedInputReadsNothing) {
+    PolygonInput input = PolygonInput::Unopened(ENOENT);
+    EXPECT_TRUE(input.failed);
+    EXPECT_EQ(input.systemError, ENOENT);
+    EXPECT_EQ(input.refusal, PolygonRefusal::CannotOpen);
+    int32_t count = CountBefore;
+    input.ReadCount(count);
+    float coordinate = CoordinateBefore;
+    input.ReadCoordinate(coordinate);
+    EXPECT_EQ(count, CountBefore);
+    EXPECT_EQ(coordinate, CoordinateBefore);
+}
+
+// Gives its text, then fails as a device does, with errno set.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override {
+        errno = EIO;
+        throw std::ios_base::failure("device error");
+    }
+
+private:
+    std::string text_;
+};
+
+TEST(PolygonInput, KeepsTheErrorOfAFailedRead) {
+    FailingBuffer buffer("12 ");
+    std::istream stream(&buffer);
+    PolygonInput input(stream);
+    int32_t count = 0;
+    input.ReadCount(count);
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(input.systemError, 0);
+
+    float coordinate = CoordinateBefore;
+    input.ReadCoordinate(coordinate);
+    EXPECT_TRUE(input.failed);
+    EXPECT_EQ(coordinate, CoordinateBefore);
+    EXPECT_EQ(input.systemError, EIO);
+}
+
+}  // namespace
