@@ -127,7 +127,13 @@ int FillSurface(LPDIRECTDRAWSURFACE surface, int colour) {
     std::memset(&effects, 0, sizeof effects);
     effects.dwSize = sizeof effects;
     effects.dwFillColor = static_cast<DWORD>(colour);
-    surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects);
+    HRESULT result =
+        surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects);
+    // A surface back from being lost holds whatever was left in it: restore
+    // it here, where it is cleared anyway, so no stale page is drawn over.
+    if (result == DDERR_SURFACELOST && surface->Restore() == DD_OK) {
+        surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects);
+    }
     return 1;
 }
 

@@ -17,8 +17,8 @@ void Put(int64_t x, int64_t y, int colour, unsigned char* buffer, int32_t pitch)
 }
 
 // The stepping loop, for lines whose end points are both on the screen.
-void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
-                  unsigned char* buffer, int32_t pitch) {
+void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
+                  int32_t pitch) {
     unsigned char* p = buffer + static_cast<int64_t>(y0) * pitch + x0;
     int32_t dx = x1 - x0;
     int32_t dy = y1 - y0;
@@ -75,8 +75,8 @@ bool VisibleSteps(int64_t origin, int step, int64_t n, int64_t size, int64_t& fi
 // The same pixels as the stepping loop, each found from its index k by the
 // closed form of the loop, so only the visible part is walked. Products
 // stay below 2^64: k and both extents are below 2^32.
-void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
-                 unsigned char* buffer, int32_t pitch) {
+void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
+                 int32_t pitch) {
     int64_t dx = static_cast<int64_t>(x1) - x0;
     int64_t dy = static_cast<int64_t>(y1) - y0;
     int xStep = dx >= 0 ? 1 : -1;

@@ -23,5 +23,4 @@ int RasterPixel(int32_t x, int32_t y, int colour, unsigned char* buffer, int32_t
 // Circle outline scanned column by column, two pixels per column, with the
 // pitch of the drawing target. A column with no real height (left of the
 // circle) gets nothing, and so does a NaN centre or radius.
-void RasterCircle(double centreX, double centreY, double radius, int colour,
-                  unsigned char* buffer);
+void RasterCircle(double centreX, double centreY, double radius, int colour, unsigned char* buffer);

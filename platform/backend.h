@@ -17,7 +17,7 @@ constexpr int PageWidth = 640;
 constexpr int PageHeight = 480;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // The exclusive display is being set up; false, with a one-line reason,
@@ -37,7 +37,10 @@ public:
     virtual void ShowCursor(bool show) = 0;
     // After the program has ended: false, with a one-line reason, when the
     // backend could not do its work (a capture that could not be written).
-    virtual bool Finish(std::string& error) { (void)error; return true; }
+    virtual bool Finish(std::string& error) {
+        (void)error;
+        return true;
+    }
 };
 
 // The active backend; the stand-in calls nothing when there is none.

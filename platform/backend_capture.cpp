@@ -8,11 +8,13 @@
 // delays of 3, 3 and 4 hundredths), since browsers slow down shorter
 // frames; each GIF frame stores only the rectangle that changed.
 // Depends on: giflib, libpng.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -38,38 +40,61 @@ std::string GifMessage(int code) {
 }
 
 class CaptureBackend : public Backend {
-public:
+  public:
     CaptureBackend(std::string path, long frames)
         : path_(std::move(path)), frames_(frames), gifMode_(EndsWith(path_, ".gif")) {}
 
     ~CaptureBackend() override { CloseGif(); }
 
+    // The output is made only here, once the program has its polygons: a
+    // run that ends before the display opens leaves the folder as it was.
     bool OpenDisplay(std::string& error) override {
+        if (!displayOpened_) {
+            displayOpened_ = true;
+            CreateOutput();
+        }
         error = error_;
         return error_.empty();
     }
 
-    // Opens the GIF or makes sure the folder exists, before the program runs.
-    bool OpenOutput(std::string& error) {
+    // Makes sure, before the program runs, that the output can be made,
+    // without making it or touching what is there.
+    bool CheckOutput(std::string& error) {
+        struct stat info {};
+        bool exists = stat(path_.c_str(), &info) == 0;
+        if (!exists && errno != ENOENT) {
+            return Fail(path_ + ": " + std::strerror(errno), error);
+        }
         if (gifMode_) {
-            int code = 0;
-            gif_ = EGifOpenFileName(path_.c_str(), false, &code);
-            if (gif_ == nullptr) {
-                error = path_ + ": " + GifMessage(code);
-                return Fail(error);
+            if (exists && S_ISDIR(info.st_mode)) {
+                return Fail(path_ + ": " + std::strerror(EISDIR), error);
+            }
+            // An existing file is opened without truncating it; a new one is
+            // made and at once removed again.
+            int fd = exists ? open(path_.c_str(), O_WRONLY | O_CLOEXEC)
+                            : open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                return Fail(path_ + ": " + std::strerror(errno), error);
+            }
+            close(fd);
+            if (!exists) {
+                unlink(path_.c_str());
             }
             return true;
         }
-        struct stat info {};
-        if (stat(path_.c_str(), &info) != 0) {
-            if (mkdir(path_.c_str(), 0777) != 0) {
-                error = path_ + ": " + std::strerror(errno);
-                return Fail(error);
+        if (exists) {
+            if (!S_ISDIR(info.st_mode)) {
+                return Fail(path_ + ": not a folder (a GIF path must end in .gif)", error);
             }
-        } else if (!S_ISDIR(info.st_mode)) {
-            error = path_ + ": not a folder (a GIF path must end in .gif)";
-            return Fail(error);
+            if (access(path_.c_str(), W_OK | X_OK) != 0) {
+                return Fail(path_ + ": " + std::strerror(errno), error);
+            }
+            return true;
         }
+        if (mkdir(path_.c_str(), 0777) != 0) {
+            return Fail(path_ + ": " + std::strerror(errno), error);
+        }
+        rmdir(path_.c_str());
         return true;
     }
 
@@ -94,7 +119,8 @@ public:
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%05ld.png", recorded_);
             std::string error;
-            if (!WriteIndexedPng(path_ + name, page, PageWidth, PageHeight, pitch, colours, error)) {
+            if (!WriteIndexedPng(path_ + name, page, PageWidth, PageHeight, pitch, colours,
+                                 error)) {
                 error_ = error;
             }
         }
@@ -122,6 +148,11 @@ public:
 
     bool Finish(std::string& error) override {
         CloseGif();
+        // A program that ended before its display opened (a polygon file it
+        // refused) has said why itself; nothing was recorded or made.
+        if (!displayOpened_) {
+            return true;
+        }
         if (error_.empty() && recorded_ < frames_) {
             error_ = path_ + ": the program ended after " + std::to_string(recorded_) + " of " +
                      std::to_string(frames_) + " frames";
@@ -130,10 +161,35 @@ public:
         return error_.empty();
     }
 
-private:
-    bool Fail(const std::string& error) {
-        error_ = error;
+  private:
+    bool Fail(const std::string& message, std::string& error) {
+        error = message;
         return false;
+    }
+
+    // Opens the GIF (with the permissions of any new file, which giflib's
+    // own open would narrow to the owner) or makes the folder.
+    bool CreateOutput() {
+        if (!gifMode_) {
+            if (mkdir(path_.c_str(), 0777) != 0 && errno != EEXIST) {
+                error_ = path_ + ": " + std::strerror(errno);
+                return false;
+            }
+            return true;
+        }
+        int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error_ = path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        int code = 0;
+        gif_ = EGifOpenFileHandle(fd, &code);
+        if (gif_ == nullptr) {
+            close(fd);
+            error_ = path_ + ": " + GifMessage(code);
+            return false;
+        }
+        return true;
     }
 
     void WriteGifFrame(const uint8_t* page, int pitch, const PALETTEENTRY* palette) {
@@ -190,8 +246,8 @@ private:
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
         if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK ||
-            EGifPutImageDesc(gif_, left, top, right - left + 1, bottom - top + 1, false,
-                             nullptr) != GIF_OK) {
+            EGifPutImageDesc(gif_, left, top, right - left + 1, bottom - top + 1, false, nullptr) !=
+                GIF_OK) {
             return GifFailed();
         }
         for (int y = top; y <= bottom; ++y) {
@@ -230,6 +286,7 @@ private:
     long recorded_ = 0;
     long kept_ = 0;
     bool escapePressed_ = false;
+    bool displayOpened_ = false;
     std::string error_;
 };
 
@@ -238,7 +295,7 @@ private:
 std::unique_ptr<Backend> MakeCaptureBackend(const std::string& path, long frames,
                                             std::string& error) {
     auto backend = std::make_unique<CaptureBackend>(path, frames);
-    if (!backend->OpenOutput(error)) {
+    if (!backend->CheckOutput(error)) {
         return nullptr;
     }
     return backend;

@@ -6,16 +6,17 @@
 // absolute schedule, with vertical sync where the display has it, so the
 // polygons move at the same speed on every display; the wait sleeps.
 //
-// Limits: the keyboard is read for Escape only; a schedule that falls more
-// than a frame behind starts again from now instead of catching up.
+// Limits: the keyboard is read for Escape only (held, or tapped between two
+// frames); a schedule that falls more than a frame behind starts again from
+// now instead of catching up.
 // Depends on: SDL2.
 #include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <vector>
 
 #include "platform/backends.h"
@@ -43,7 +44,7 @@ void SleepUntil(int64_t deadlineNs) {
 }
 
 class SdlBackend : public Backend {
-public:
+  public:
     SdlBackend(bool windowed, long frames) : windowed_(windowed), frames_(frames) {}
 
     ~SdlBackend() override {
@@ -54,9 +55,19 @@ public:
     bool OpenDisplay(std::string& error) override {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        Uint32 flags = windowed_ ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Dusk Game Console", SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, PageWidth, PageHeight, flags);
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                       static_cast<int>(SDL_WINDOWPOS_CENTERED), PageWidth, PageHeight};
+        if (!windowed_) {
+            // Full screen is the window manager's to grant; where there is
+            // none (an X server with only this program) the window keeps
+            // its own size, so that is the whole display too, borderless.
+            flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            if (SDL_GetDisplayBounds(0, &place) != 0) {
+                place = SDL_Rect{0, 0, PageWidth, PageHeight};
+            }
+        }
+        window_ = SDL_CreateWindow("Dusk Game Console", place.x, place.y, place.w, place.h, flags);
         if (window_ == nullptr) {
             error = SDL_GetError();
             return false;
@@ -75,12 +86,18 @@ public:
             return false;
         }
         rgb_.assign(static_cast<size_t>(PageWidth) * PageHeight, 0);
+        SDL_AddEventWatch(WatchEscape, this);
+        watching_ = true;
         scheduleStartNs_ = MonotonicNs();
         presented_ = 0;
         return true;
     }
 
     void CloseDisplay() override {
+        if (watching_) {
+            SDL_DelEventWatch(WatchEscape, this);
+            watching_ = false;
+        }
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
             texture_ = nullptr;
@@ -146,20 +163,33 @@ public:
         }
         SDL_PumpEvents();
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        return keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0;
+        bool down = (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0) || escapeTapped_;
+        escapeTapped_ = false;
+        return down;
     }
 
     DWORD Ticks() override { return static_cast<DWORD>(MonotonicNs() / 1000000); }
 
     void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-private:
+  private:
+    // The keyboard state shows only what is down when it is read, once a
+    // frame; a tap that goes down and up again between two reads would be
+    // lost. Each press, seen as SDL queues it, counts as down for one read.
+    static int SDLCALL WatchEscape(void* self, SDL_Event* event) {
+        if (event->type == SDL_KEYDOWN && event->key.repeat == 0 &&
+            event->key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+            static_cast<SdlBackend*>(self)->escapeTapped_ = true;
+        }
+        return 0;
+    }
+
     // The next slot of the 60 Hz schedule, counted from its start so that
     // rounding never accumulates.
     void WaitForSlot() {
         ++slot_;
-        int64_t due = scheduleStartNs_ + slot_ * FramePeriodNs +
-                      (slot_ * PeriodsPerSecondRemainder) / 60;
+        int64_t due =
+            scheduleStartNs_ + slot_ * FramePeriodNs + (slot_ * PeriodsPerSecondRemainder) / 60;
         int64_t now = MonotonicNs();
         if (now > due + FramePeriodNs) {
             scheduleStartNs_ = now;  // fell behind: start again, no burst
@@ -199,6 +229,8 @@ private:
     int64_t slot_ = 0;
     long presented_ = 0;
     bool limitPressed_ = false;
+    bool watching_ = false;
+    bool escapeTapped_ = false;
 };
 
 }  // namespace

@@ -6,8 +6,12 @@ namespace {
 CallJournal* activeJournal = nullptr;
 }
 
-void SetJournal(CallJournal* journal) { activeJournal = journal; }
-CallJournal* ActiveJournal() { return activeJournal; }
+void SetJournal(CallJournal* journal) {
+    activeJournal = journal;
+}
+CallJournal* ActiveJournal() {
+    return activeJournal;
+}
 
 void CallJournal::Fail(const std::string& name, int32_t result, int times) {
     failures_[name] = Failure{result, times};

@@ -11,7 +11,7 @@
 namespace platform {
 
 class CallJournal {
-public:
+  public:
     // Each call as its name and key arguments, e.g. "Flip(flags=1)".
     std::vector<std::string> calls;
 
@@ -26,7 +26,7 @@ public:
 
     size_t Count(const std::string& name) const;
 
-private:
+  private:
     struct Failure {
         int32_t result;
         int times;

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     }
     platform::SetBackend(backend.get());
     static char commandLine[1] = {0};
-    int status = WinMain(reinterpret_cast<HINSTANCE>(&commandLine), nullptr, commandLine,
-                         SW_SHOWDEFAULT);
+    int status =
+        WinMain(reinterpret_cast<HINSTANCE>(&commandLine), nullptr, commandLine, SW_SHOWDEFAULT);
     if (!backend->Finish(error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         if (status == 0) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace platform {
 
 namespace {
@@ -19,8 +18,8 @@ struct FileCloser {
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, int height,
-                     int pitch, const Rgb palette[256], std::string& error) {
+bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, int height, int pitch,
+                     const Rgb palette[256], std::string& error) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         error = path + ": " + std::strerror(errno);
@@ -49,7 +48,8 @@ bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, in
     }
     png_set_PLTE(png, info, colours, 256);
     for (int y = 0; y < height; ++y) {
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(page + static_cast<ptrdiff_t>(y) * pitch);
+        rows[static_cast<size_t>(y)] =
+            const_cast<png_bytep>(page + static_cast<ptrdiff_t>(y) * pitch);
     }
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);

@@ -13,7 +13,7 @@ struct Rgb {
 };
 
 // False, with a reason in error, when the file cannot be written.
-bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, int height,
-                     int pitch, const Rgb palette[256], std::string& error);
+bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, int height, int pitch,
+                     const Rgb palette[256], std::string& error);
 
 }  // namespace platform

@@ -43,7 +43,9 @@ IDirectDrawSurface thePrimary;
 IDirectDrawSurface theBack;
 IDirectDrawPalette thePalette;
 
-int RoleOf(const IDirectDrawSurface* surface) { return surface == &thePrimary ? 0 : 1; }
+int RoleOf(const IDirectDrawSurface* surface) {
+    return surface == &thePrimary ? 0 : 1;
+}
 
 bool Alive(const IDirectDrawSurface* surface) {
     return RoleOf(surface) == 0 ? display.primaryAlive : display.backAlive;
@@ -84,7 +86,9 @@ void SetDisplayLost(bool lost) {
     }
 }
 
-const uint8_t* VisiblePage() { return pages[display.frontPage]; }
+const uint8_t* VisiblePage() {
+    return pages[display.frontPage];
+}
 
 void PresentPendingPage() {
     if (!display.presentPending) {
@@ -116,8 +120,8 @@ HRESULT WINAPI DirectDrawCreate(GUID*, LPDIRECTDRAW* directDraw, IUnknown*) {
 
 HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
     int32_t result = 0;
-    if (platform::Intercept("SetCooperativeLevel", [&] { return "flags=" + Hex(flags); },
-                            result)) {
+    if (platform::Intercept(
+            "SetCooperativeLevel", [&] { return "flags=" + Hex(flags); }, result)) {
         return result;
     }
     bool fullscreen = (flags & DDSCL_FULLSCREEN) != 0;
@@ -191,7 +195,8 @@ HRESULT IDirectDraw::CreateSurface(LPDDSURFACEDESC description, LPDIRECTDRAWSURF
 HRESULT IDirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries,
                                    LPDIRECTDRAWPALETTE* palette, IUnknown*) {
     int32_t result = 0;
-    if (platform::Intercept("CreatePalette", [&] { return "flags=" + Hex(flags); }, result)) {
+    if (platform::Intercept(
+            "CreatePalette", [&] { return "flags=" + Hex(flags); }, result)) {
         return result;
     }
     if (entries == nullptr || palette == nullptr || (flags & DDPCAPS_8BIT) == 0) {
@@ -205,7 +210,8 @@ HRESULT IDirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries,
 
 ULONG IDirectDraw::Release() {
     int32_t result = 0;
-    platform::Intercept("Release", [] { return std::string("directDraw"); }, result);
+    platform::Intercept(
+        "Release", [] { return std::string("directDraw"); }, result);
     if (display.directDrawAlive && display.modeSet && platform::ActiveBackend() != nullptr) {
         platform::ActiveBackend()->CloseDisplay();
     }
@@ -218,8 +224,7 @@ ULONG IDirectDraw::Release() {
 HRESULT IDirectDrawSurface::GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* surface) {
     int32_t result = 0;
     if (platform::Intercept(
-            "GetAttachedSurface", [&] { return "caps=" + Hex(caps ? caps->dwCaps : 0); },
-            result)) {
+            "GetAttachedSurface", [&] { return "caps=" + Hex(caps ? caps->dwCaps : 0); }, result)) {
         return result;
     }
     if (this != &thePrimary || caps == nullptr || surface == nullptr ||
@@ -232,7 +237,8 @@ HRESULT IDirectDrawSurface::GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFA
 
 HRESULT IDirectDrawSurface::SetPalette(LPDIRECTDRAWPALETTE palette) {
     int32_t result = 0;
-    if (platform::Intercept("SetPalette", [&] { return std::string(RoleName(this)); }, result)) {
+    if (platform::Intercept(
+            "SetPalette", [&] { return std::string(RoleName(this)); }, result)) {
         return result;
     }
     if (this != &thePrimary || palette != &thePalette || !display.paletteAlive) {
@@ -270,8 +276,7 @@ HRESULT IDirectDrawSurface::Blt(LPRECT destination, LPDIRECTDRAWSURFACE source, 
 HRESULT IDirectDrawSurface::Lock(LPRECT rect, LPDDSURFACEDESC description, DWORD flags, HANDLE) {
     int32_t result = 0;
     if (platform::Intercept(
-            "Lock", [&] { return std::string(RoleName(this)) + " flags=" + Hex(flags); },
-            result)) {
+            "Lock", [&] { return std::string(RoleName(this)) + " flags=" + Hex(flags); }, result)) {
         return result;
     }
     if (this != &theBack || !Alive(this) || rect != nullptr || description == nullptr ||
@@ -295,7 +300,8 @@ HRESULT IDirectDrawSurface::Lock(LPRECT rect, LPDDSURFACEDESC description, DWORD
 
 HRESULT IDirectDrawSurface::Unlock(LPVOID) {
     int32_t result = 0;
-    if (platform::Intercept("Unlock", [&] { return std::string(RoleName(this)); }, result)) {
+    if (platform::Intercept(
+            "Unlock", [&] { return std::string(RoleName(this)); }, result)) {
         return result;
     }
     if (this != &theBack || !display.backLocked) {
@@ -307,7 +313,8 @@ HRESULT IDirectDrawSurface::Unlock(LPVOID) {
 
 HRESULT IDirectDrawSurface::Flip(LPDIRECTDRAWSURFACE target, DWORD flags) {
     int32_t result = 0;
-    if (platform::Intercept("Flip", [&] { return "flags=" + Hex(flags); }, result)) {
+    if (platform::Intercept(
+            "Flip", [&] { return "flags=" + Hex(flags); }, result)) {
         return result;
     }
     if (this != &thePrimary || target != nullptr || !display.primaryAlive) {
@@ -328,7 +335,8 @@ HRESULT IDirectDrawSurface::Flip(LPDIRECTDRAWSURFACE target, DWORD flags) {
 
 HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
     int32_t result = 0;
-    if (platform::Intercept("GetDC", [&] { return std::string(RoleName(this)); }, result)) {
+    if (platform::Intercept(
+            "GetDC", [&] { return std::string(RoleName(this)); }, result)) {
         return result;
     }
     int role = RoleOf(this);
@@ -354,7 +362,8 @@ HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
 
 HRESULT IDirectDrawSurface::ReleaseDC(HDC dc) {
     int32_t result = 0;
-    if (platform::Intercept("ReleaseDC", [&] { return std::string(RoleName(this)); }, result)) {
+    if (platform::Intercept(
+            "ReleaseDC", [&] { return std::string(RoleName(this)); }, result)) {
         return result;
     }
     int role = RoleOf(this);
@@ -367,7 +376,8 @@ HRESULT IDirectDrawSurface::ReleaseDC(HDC dc) {
 
 HRESULT IDirectDrawSurface::Restore() {
     int32_t result = 0;
-    if (platform::Intercept("Restore", [&] { return std::string(RoleName(this)); }, result)) {
+    if (platform::Intercept(
+            "Restore", [&] { return std::string(RoleName(this)); }, result)) {
         return result;
     }
     if (!Alive(this)) {
@@ -386,7 +396,8 @@ HRESULT IDirectDrawSurface::IsLost() {
 
 ULONG IDirectDrawSurface::Release() {
     int32_t result = 0;
-    platform::Intercept("Release", [&] { return std::string(RoleName(this)); }, result);
+    platform::Intercept(
+        "Release", [&] { return std::string(RoleName(this)); }, result);
     if (RoleOf(this) == 0) {
         display.primaryAlive = false;
         display.backAlive = false;  // the chain goes with its primary
@@ -398,7 +409,8 @@ ULONG IDirectDrawSurface::Release() {
 
 ULONG IDirectDrawPalette::Release() {
     int32_t result = 0;
-    platform::Intercept("Release", [] { return std::string("palette"); }, result);
+    platform::Intercept(
+        "Release", [] { return std::string("palette"); }, result);
     display.paletteAlive = false;
     display.paletteAttached = false;
     return 0;

@@ -125,7 +125,7 @@ typedef RECT* LPRECT;
 HRESULT WINAPI DirectDrawCreate(GUID* driver, LPDIRECTDRAW* directDraw, IUnknown* outer);
 
 class IDirectDraw {
-public:
+  public:
     HRESULT SetCooperativeLevel(HWND window, DWORD flags);
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
     HRESULT CreateSurface(LPDDSURFACEDESC description, LPDIRECTDRAWSURFACE* surface,
@@ -136,7 +136,7 @@ public:
 };
 
 class IDirectDrawSurface {
-public:
+  public:
     HRESULT GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* surface);
     HRESULT SetPalette(LPDIRECTDRAWPALETTE palette);
     HRESULT Blt(LPRECT destination, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags,
@@ -152,6 +152,6 @@ public:
 };
 
 class IDirectDrawPalette {
-public:
+  public:
     ULONG Release();
 };

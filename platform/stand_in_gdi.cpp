@@ -12,7 +12,9 @@
 
 namespace {
 
-bool ValidDc(HDC dc) { return dc != nullptr && dc->pixels != nullptr; }
+bool ValidDc(HDC dc) {
+    return dc != nullptr && dc->pixels != nullptr;
+}
 
 // The first palette entry nearest to the colour.
 uint8_t NearestIndex(const PALETTEENTRY* palette, COLORREF colour) {
@@ -44,7 +46,8 @@ std::string Hex(uint32_t value) {
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
     int32_t result = 0;
-    platform::Intercept("SetTextColor", [&] { return "colour=" + Hex(colour); }, result);
+    platform::Intercept(
+        "SetTextColor", [&] { return "colour=" + Hex(colour); }, result);
     if (!ValidDc(dc)) {
         return 0xFFFFFFFFu;  // CLR_INVALID
     }
@@ -55,7 +58,8 @@ COLORREF SetTextColor(HDC dc, COLORREF colour) {
 
 int SetBkMode(HDC dc, int mode) {
     int32_t result = 0;
-    platform::Intercept("SetBkMode", [&] { return "mode=" + std::to_string(mode); }, result);
+    platform::Intercept(
+        "SetBkMode", [&] { return "mode=" + std::to_string(mode); }, result);
     if (!ValidDc(dc)) {
         return 0;
     }

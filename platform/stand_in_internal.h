@@ -30,7 +30,9 @@ bool Intercept(const char* name, Describe describe, int32_t& result) {
     return journal != nullptr && journal->Enter(name, describe(), result);
 }
 
-inline std::string NoArguments() { return std::string(); }
+inline std::string NoArguments() {
+    return std::string();
+}
 
 // Glyph coverage of a text, one byte a pixel (1 ink, 0 none), rasterized
 // once per distinct text; false when no font could be loaded.

@@ -77,8 +77,12 @@ HWND MainWindowOf() {
 
 namespace platform {
 
-void SetBackend(Backend* active) { backend = active; }
-Backend* ActiveBackend() { return backend; }
+void SetBackend(Backend* active) {
+    backend = active;
+}
+Backend* ActiveBackend() {
+    return backend;
+}
 
 void ResetStandInUser() {
     std::memset(&user, 0, sizeof user);
@@ -230,7 +234,8 @@ LRESULT DispatchMessageA(const MSG* message) {
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     int32_t result = 0;
-    platform::Intercept("DefWindowProcA", [&] { return "message=" + Hex(message); }, result);
+    platform::Intercept(
+        "DefWindowProcA", [&] { return "message=" + Hex(message); }, result);
     if (message == WM_CLOSE) {
         DestroyWindow(window);
     } else if (message == WM_PAINT) {
@@ -243,15 +248,16 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
 
 void PostQuitMessage(int exitCode) {
     int32_t result = 0;
-    platform::Intercept("PostQuitMessage", [&] { return "code=" + std::to_string(exitCode); },
-                        result);
+    platform::Intercept(
+        "PostQuitMessage", [&] { return "code=" + std::to_string(exitCode); }, result);
     user.quitPosted = true;
     user.quitCode = exitCode;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     int32_t result = 0;
-    if (platform::Intercept("PostMessageA", [&] { return "message=" + Hex(message); }, result)) {
+    if (platform::Intercept(
+            "PostMessageA", [&] { return "message=" + Hex(message); }, result)) {
         return FALSE;
     }
     if (!ValidWindow(window) || user.queueLength == QueueSize) {
@@ -288,7 +294,8 @@ BOOL EndPaint(HWND, const PAINTSTRUCT*) {
 
 int ShowCursor(BOOL show) {
     int32_t result = 0;
-    platform::Intercept("ShowCursor", [&] { return "show=" + std::to_string(show); }, result);
+    platform::Intercept(
+        "ShowCursor", [&] { return "show=" + std::to_string(show); }, result);
     user.cursorCount += show ? 1 : -1;
     if (backend != nullptr) {
         backend->ShowCursor(user.cursorCount >= 0);
@@ -298,8 +305,8 @@ int ShowCursor(BOOL show) {
 
 SHORT GetAsyncKeyState(int virtualKey) {
     int32_t result = 0;
-    if (platform::Intercept("GetAsyncKeyState", [&] { return "key=" + Hex(virtualKey); },
-                            result)) {
+    if (platform::Intercept(
+            "GetAsyncKeyState", [&] { return "key=" + Hex(virtualKey); }, result)) {
         return static_cast<SHORT>(result);
     }
     bool down = backend != nullptr && backend->KeyDown(virtualKey);
@@ -308,8 +315,8 @@ SHORT GetAsyncKeyState(int virtualKey) {
 
 HGDIOBJ GetStockObject(int object) {
     int32_t result = 0;
-    platform::Intercept("GetStockObject", [&] { return "object=" + std::to_string(object); },
-                        result);
+    platform::Intercept(
+        "GetStockObject", [&] { return "object=" + std::to_string(object); }, result);
     return reinterpret_cast<HGDIOBJ>(&stockObjects[2]);
 }
 

@@ -59,7 +59,8 @@ struct Rasterizer {
             }
         }
         if (font == nullptr) {
-            std::fprintf(stderr, "polyhit: no font for the frame counter (install fonts-dejavu-core)\n");
+            std::fprintf(stderr,
+                         "polyhit: no font for the frame counter (install fonts-dejavu-core)\n");
             TTF_Quit();
             return false;
         }

@@ -5,9 +5,9 @@
 #pragma once
 
 #ifdef _WIN32
-#include <windows.h>
 #include <ddraw.h>
+#include <windows.h>
 #else
-#include "platform/stand_in_win32.h"
 #include "platform/stand_in_ddraw.h"
+#include "platform/stand_in_win32.h"
 #endif

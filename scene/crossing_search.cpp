@@ -31,6 +31,12 @@ struct Segment {
 // level 0 holds one box per leaf, each level above one box per two below.
 struct BoxTree {
     std::vector<Segment> segments;
+    // The segments' end points again, one array per coordinate, in the
+    // same order, for the plain loop over a run of them.
+    std::vector<double> startX;
+    std::vector<double> startY;
+    std::vector<double> endX;
+    std::vector<double> endY;
     std::vector<Box> nodes;
     std::vector<int> levelStart;  // first node of each level, leaves first
     std::vector<int> levelCount;
@@ -46,13 +52,60 @@ void Gather(Polygon& polygon, std::vector<Segment>& out) {
     Visit<Edge>(polygon.edges, [&](Edge* edge) {
         const Vec2& s = *edge->start;
         const Vec2& e = *edge->end;
-        out.push_back(Segment{&s, &e,
-                              Box{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x),
-                                  std::max(s.y, e.y)}});
+        out.push_back(Segment{
+            &s, &e,
+            Box{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)}});
     });
 }
 
+// Whether p-q crosses one of the segments first .. last - 1 of the tree:
+// SegmentsCross over each of them, with the orientations of every end point
+// against p-q computed first in one loop the compiler can vectorize. The
+// arithmetic is SignedArea's, operation for operation.
+bool CrossesRun(const BoxTree& tree, const Vec2& p, const Vec2& q, size_t first, size_t last) {
+    double dx = q.x - p.x;
+    double dy = q.y - p.y;
+    double px = p.x;
+    double py = p.y;
+    const double* sx = tree.startX.data();
+    const double* sy = tree.startY.data();
+    const double* ex = tree.endX.data();
+    const double* ey = tree.endY.data();
+    // A segment can cross only when its ends lie strictly on both sides;
+    // the flags are gathered without branches, then the few are checked.
+    constexpr size_t Block = 16;
+    for (size_t base = first; base < last; base += Block) {
+        size_t end = std::min(last, base + Block);
+        int straddles = 0;
+        for (size_t i = base; i < end; ++i) {
+            double startArea = (dx * (sy[i] - py) - dy * (sx[i] - px)) * 0.5;
+            double endArea = (dx * (ey[i] - py) - dy * (ex[i] - px)) * 0.5;
+            straddles |= ((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) ? 1 : 0;
+        }
+        if (straddles == 0) {
+            continue;
+        }
+        for (size_t i = base; i < end; ++i) {
+            const Segment& other = tree.segments[i];
+            if (SegmentsCross(p, q, *other.start, *other.end)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Build(BoxTree& tree) {
+    tree.startX.clear();
+    tree.startY.clear();
+    tree.endX.clear();
+    tree.endY.clear();
+    for (const Segment& segment : tree.segments) {
+        tree.startX.push_back(segment.start->x);
+        tree.startY.push_back(segment.start->y);
+        tree.endX.push_back(segment.end->x);
+        tree.endY.push_back(segment.end->y);
+    }
     tree.nodes.clear();
     tree.levelStart.clear();
     tree.levelCount.clear();
@@ -110,20 +163,15 @@ bool OneSide(const Vec2& p, const Vec2& q, const Box& box) {
 
 // Whether the edge p-q crosses an edge below the given node.
 bool SearchNode(const BoxTree& tree, const Vec2& p, const Vec2& q, int level, int index) {
-    const Box& box = tree.nodes[static_cast<size_t>(tree.levelStart[static_cast<size_t>(level)] + index)];
+    const Box& box =
+        tree.nodes[static_cast<size_t>(tree.levelStart[static_cast<size_t>(level)] + index)];
     if (OneSide(p, q, box)) {
         return false;
     }
     if (level == 0) {
         size_t first = static_cast<size_t>(index) * LeafEdges;
         size_t last = std::min(tree.segments.size(), first + LeafEdges);
-        for (size_t i = first; i < last; ++i) {
-            const Segment& other = tree.segments[i];
-            if (SegmentsCross(p, q, *other.start, *other.end)) {
-                return true;
-            }
-        }
-        return false;
+        return CrossesRun(tree, p, q, first, last);
     }
     int belowCount = tree.levelCount[static_cast<size_t>(level - 1)];
     if (SearchNode(tree, p, q, level - 1, 2 * index)) {

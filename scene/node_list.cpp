@@ -62,19 +62,3 @@ void NodeList::InsertAfterCursor(ListNode* node) {
     cursor->next = node;
     ++count;
 }
-
-bool NodeList::StepForward() {
-    if (cursor == nullptr || cursor->next == nullptr) {
-        return false;
-    }
-    cursor = cursor->next;
-    return true;
-}
-
-bool NodeList::StepBack() {
-    if (cursor == nullptr || cursor->prev == nullptr) {
-        return false;
-    }
-    cursor = cursor->prev;
-    return true;
-}

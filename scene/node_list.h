@@ -50,8 +50,20 @@ public:
 
     void SeekHead() { cursor = head; }
     void SeekTail() { cursor = tail; }
-    bool StepForward();
-    bool StepBack();
+    bool StepForward() {
+        if (cursor == nullptr || cursor->next == nullptr) {
+            return false;
+        }
+        cursor = cursor->next;
+        return true;
+    }
+    bool StepBack() {
+        if (cursor == nullptr || cursor->prev == nullptr) {
+            return false;
+        }
+        cursor = cursor->prev;
+        return true;
+    }
     // Copies the cursor node's payload into item; false (item unchanged)
     // when there is no payload or no cursor.
     template <class T>

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "display/drawing_target.h"
+#include "display/palette_rule.h"
 #include "display/raster.h"
 #include "geometry/heap.h"
-#include "scene/world.h"
-#include "display/palette_rule.h"
 #include "platform/png_writer.h"
+#include "scene/world.h"
 
 namespace {
 

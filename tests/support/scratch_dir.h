@@ -7,7 +7,7 @@
 #include <string>
 
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         std::random_device seed;
         path_ = std::filesystem::temp_directory_path() /
@@ -30,6 +30,6 @@ public:
         out << bytes;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };

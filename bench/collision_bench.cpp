@@ -1,0 +1,97 @@
+// World::Update with the crossing test on eight star polygons of N vertices
+// spread over the screen, some pairs touching: the search against testing
+// every pair. Targets: the search grows no faster than about N log N, and
+// at N = 1024 it is at least 50 times faster than every pair.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "scene/world.h"
+#include "tests/support/literal_crossing.h"
+
+namespace {
+
+// A five-pointed star outline through N vertices spread evenly along its
+// ten sides, centred at (cx, cy) and turned by `turn` radians.
+void WriteStar(std::ostream& out, int vertices, double cx, double cy, double turn) {
+    out << vertices << "\n";
+    for (int i = 0; i < vertices; ++i) {
+        double along = 10.0 * i / vertices;  // which side, and how far along it
+        int side = static_cast<int>(along);
+        double t = along - side;
+        auto corner = [&](int k) {
+            double angle = turn + M_PI * k / 5;
+            double radius = (k % 2 == 0) ? 80 : 34;
+            return std::pair<double, double>(cx + radius * std::cos(angle),
+                                             cy + radius * std::sin(angle));
+        };
+        auto [x0, y0] = corner(side);
+        auto [x1, y1] = corner(side + 1);
+        out << x0 + t * (x1 - x0) << " " << y0 + t * (y1 - y0) << "\n";
+    }
+}
+
+// Eight stars on a 4 x 2 grid; neighbours in each row overlap a little.
+std::string StarFolder(int vertices) {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("polyhit-stars-" + std::to_string(vertices));
+    std::filesystem::create_directories(folder);
+    for (int k = 0; k < 8; ++k) {
+        double cx = 90 + 150 * (k % 4);
+        double cy = 130 + 220 * (k / 4);
+        std::ofstream out(folder / ("poly" + std::to_string(k + 1) + ".txt"));
+        out.precision(9);
+        WriteStar(out, vertices, cx, cy, 0.1 * k);
+    }
+    return folder.string();
+}
+
+std::unique_ptr<World> Stars(int vertices) {
+    std::string refusal;
+    auto world = std::make_unique<World>(StarFolder(vertices).c_str(), &refusal);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return nullptr;
+    }
+    return world;
+}
+
+void BM_Search(benchmark::State& state) {
+    auto world = Stars(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        world->Update();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_EveryPair(benchmark::State& state) {
+    auto world = Stars(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        LiteralUpdate(*world);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Search)
+    ->Name("collision/search")
+    ->RangeMultiplier(4)
+    ->Range(16, 4096)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_EveryPair)
+    ->Name("collision/every_pair")
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2);
+
+BENCHMARK_MAIN();

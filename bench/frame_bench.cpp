@@ -1,0 +1,83 @@
+// The whole frame on a display kept in memory (update, clear, lock, draw,
+// unlock, flip, counter text) against clearing one 640 x 480 page alone,
+// for the program this benchmark is built with. Target: a frame costs at
+// most twice a clear, and allocates nothing.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app.h"
+#include "bench/allocation_counter.h"
+#include "build_settings.h"
+#include "display/display.h"
+#include "platform/backend.h"
+
+namespace {
+
+LRESULT CALLBACK Quiet(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(window, message, wParam, lParam);
+}
+
+// Opens the stand-in display with no backend behind it and builds the
+// World from the default polygons, as start-up does.
+bool StartInMemory() {
+    static bool started = false;
+    if (started) {
+        return true;
+    }
+    if (chdir(POLYHIT_SOURCE_DIR "/data") != 0) {
+        return false;
+    }
+    platform::ResetStandIn();
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = Quiet;
+    windowClass.lpszClassName = "DUSKCLASS";
+    RegisterClassA(&windowClass);
+    mainWindow = CreateWindowExA(0, "DUSKCLASS", "Dusk Game Console", WS_POPUP, 0, 0, 64, 48,
+                                 nullptr, nullptr, nullptr, nullptr);
+    started = mainWindow != nullptr && AppStartup() == 1;
+    return started;
+}
+
+void BM_ClearPage(benchmark::State& state) {
+    if (!StartInMemory()) {
+        state.SkipWithError("cannot start");
+        return;
+    }
+    for (auto _ : state) {
+        FillSurface(backBuffer, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Frame(benchmark::State& state) {
+    if (!StartInMemory()) {
+        state.SkipWithError("cannot start");
+        return;
+    }
+    for (int i = 0; i < 100; ++i) {
+        AppFrame();  // past the first counter window and every first-use cost
+    }
+    // Counted outside the timed loop, over frames that change the counter
+    // text as well.
+    constexpr int CountedFrames = 1000;
+    uint64_t before = AllocationCount();
+    for (int i = 0; i < CountedFrames; ++i) {
+        AppFrame();
+    }
+    double perFrame = static_cast<double>(AllocationCount() - before) / CountedFrames;
+    for (auto _ : state) {
+        AppFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_frame"] = perFrame;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ClearPage)->Name(std::string(ProgramName) + "/clear_page")->MinTime(0.3);
+BENCHMARK(BM_Frame)->Name(std::string(ProgramName) + "/frame")->MinTime(0.3);
+
+BENCHMARK_MAIN();

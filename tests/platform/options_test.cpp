@@ -1,0 +1,149 @@
+// The platform layer's command line: what it takes and what it refuses.
+#include "platform/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool accepted;
+    bool windowed;
+    bool help;
+    std::string capture;
+    long frames;
+    std::string error;  // for a refusal
+};
+
+class ParseOptionsTable : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ParseOptionsTable, AcceptsWhatItKnowsAndNamesWhatItRefuses) {
+    const OptionsCase& c = GetParam();
+    std::vector<std::string> words = {"polyhit-edges"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    platform::Options options;
+    std::string error;
+    bool accepted =
+        platform::ParseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+    ASSERT_EQ(accepted, c.accepted) << error;
+    if (!accepted) {
+        EXPECT_EQ(error, c.error);
+        return;
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(options.windowed, c.windowed);
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.capture, c.capture);
+    EXPECT_EQ(options.frames, c.frames);
+}
+
+const std::string FramesNumber = "--frames needs a whole number of at least 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, ParseOptionsTable,
+    ::testing::Values(
+        OptionsCase{"Nothing", {}, true, false, false, "", -1, ""},
+        OptionsCase{"Windowed", {"--windowed"}, true, true, false, "", -1, ""},
+        OptionsCase{"Capture",
+                    {"--capture", "out.gif", "--frames", "30"},
+                    true,
+                    false,
+                    false,
+                    "out.gif",
+                    30,
+                    ""},
+        OptionsCase{"FramesBeforeCapture",
+                    {"--frames", "2", "--capture", "shots"},
+                    true,
+                    false,
+                    false,
+                    "shots",
+                    2,
+                    ""},
+        OptionsCase{"FramesAlone", {"--frames", "5"}, true, false, false, "", 5, ""},
+        OptionsCase{
+            "WindowedForSomeFrames", {"--windowed", "--frames", "1"}, true, true, false, "", 1, ""},
+        OptionsCase{"Help", {"--help"}, true, false, true, "", -1, ""},
+        OptionsCase{"ShortHelp", {"-h"}, true, false, true, "", -1, ""},
+        OptionsCase{"FramesWithoutNumber",
+                    {"--frames"},
+                    false,
+                    false,
+                    false,
+                    "",
+                    -1,
+                    "--frames needs a value"},
+        OptionsCase{"FramesZero", {"--frames", "0"}, false, false, false, "", -1, FramesNumber},
+        OptionsCase{
+            "FramesNegative", {"--frames", "-4"}, false, false, false, "", -1, FramesNumber},
+        OptionsCase{
+            "FramesNotANumber", {"--frames", "ten"}, false, false, false, "", -1, FramesNumber},
+        OptionsCase{"FramesTrailingLetters",
+                    {"--frames", "12x"},
+                    false,
+                    false,
+                    false,
+                    "",
+                    -1,
+                    FramesNumber},
+        OptionsCase{"FramesOutOfRange",
+                    {"--frames", "99999999999999999999999"},
+                    false,
+                    false,
+                    false,
+                    "",
+                    -1,
+                    FramesNumber},
+        OptionsCase{"CaptureWithoutFrames",
+                    {"--capture", "out.gif"},
+                    false,
+                    false,
+                    false,
+                    "",
+                    -1,
+                    "--capture needs --frames N"},
+        OptionsCase{"CaptureWithoutPath",
+                    {"--capture"},
+                    false,
+                    false,
+                    false,
+                    "",
+                    -1,
+                    "--capture needs a value"},
+        OptionsCase{"CaptureEmptyPath",
+                    {"--capture", "", "--frames", "3"},
+                    false,
+                    false,
+                    false,
+                    "",
+                    -1,
+                    "--capture needs a path"},
+        OptionsCase{"Unknown", {"--fast"}, false, false, false, "", -1, "unknown option --fast"},
+        OptionsCase{"UnknownAfterGood",
+                    {"--windowed", "extra"},
+                    false,
+                    false,
+                    false,
+                    "",
+                    -1,
+                    "unknown option extra"}),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+
+TEST(Usage, NamesTheProgramAndEveryOption) {
+    std::string usage = platform::Usage("polyhit-circles");
+    EXPECT_EQ(usage.rfind("usage: polyhit-circles ", 0), 0u);
+    for (const char* option : {"--windowed", "--capture PATH", "--frames N", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The crossing search must decide every polygon pair exactly as counting
+// every edge pair does, rounding noise included.
+#include "scene/crossing_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scene/world.h"
+#include "tests/support/literal_crossing.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+std::unique_ptr<Polygon> Make(const std::string& text) {
+    std::istringstream in(text);
+    PolygonInput input(in);
+    auto polygon = std::make_unique<Polygon>(input, 1, 1);
+    polygon->ComputeBoundingCircle();
+    return polygon;
+}
+
+// A polygon of two vertices whose edges both run from (x0, y0) to (x1, y1),
+// placed there directly: moved polygons hold doubles no file could give.
+std::unique_ptr<Polygon> Segment(double x0, double y0, double x1, double y1) {
+    auto polygon = Make("2 0 0 1 1");
+    Visit<Edge>(polygon->edges, [&](Edge* edge) {
+        *edge->start = Vec2(x0, y0);
+        *edge->end = Vec2(x1, y1);
+    });
+    return polygon;
+}
+
+// Nearly collinear segments whose boxes are far apart, where rounding makes
+// the orientation test report a crossing: a search that skipped pairs by
+// their boxes alone would answer otherwise.
+TEST(CrossingSearch, AgreesWhereRoundingMakesDistantSegmentsCross) {
+    struct Case {
+        double a[4];
+        double b[4];
+    };
+    const Case cases[] = {
+        {{-21.508469696117302, 345.38882052228269, -49.939054004930668, 374.39191579098713},
+         {19.624838099058476, 303.42720511043899, -21.456905512007459, 345.3362179824282}},
+        {{385.40442986182694, 2.9720689162704614, 354.91679968292908, -8.9238521536649884},
+         {351.1719758871709, -10.385039134540582, 311.03517373139636, -26.045955632248166}},
+        {{106.3620128959393, 144.11798104954502, 41.458955222000085, 103.10334756605036},
+         {31.83971159734768, 97.02459310065052, 27.477695278881313, 94.268074271449692}},
+    };
+    for (const Case& c : cases) {
+        auto a = Segment(c.a[0], c.a[1], c.a[2], c.a[3]);
+        auto b = Segment(c.b[0], c.b[1], c.b[2], c.b[3]);
+        ASSERT_NE(CountCrossingEdgePairs(*a, *b), 0) << "the case no longer shows the rounding";
+        EXPECT_TRUE(AnyEdgesCross(*a, *b));
+        EXPECT_EQ(AnyEdgesCross(*b, *a), CountCrossingEdgePairs(*b, *a) != 0);
+    }
+}
+
+// Random polygons, from a few vertices to a few hundred, placed to touch,
+// overlap, nest or miss, some with nearly collinear edges.
+std::string RandomPolygon(std::mt19937& random, bool collinear) {
+    std::uniform_int_distribution<int> count(1, random() % 8 == 0 ? 300 : 24);
+    std::uniform_real_distribution<float> centre(-50.0f, 690.0f);
+    std::uniform_real_distribution<float> radius(1.0f, 150.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int n = count(random);
+    float cx = centre(random);
+    float cy = centre(random) * 0.75f;
+    float r = radius(random);
+    std::ostringstream out;
+    out.precision(9);
+    out << n;
+    float lineAngle = unit(random) * 6.2831853f;
+    for (int i = 0; i < n; ++i) {
+        float x = 0;
+        float y = 0;
+        if (collinear) {
+            // Points along one line through the plane.
+            float t = (unit(random) - 0.5f) * 4 * r;
+            x = cx + t * std::cos(lineAngle);
+            y = cy + t * std::sin(lineAngle);
+        } else {
+            float angle = unit(random) * 6.2831853f;
+            float distance = r * (0.2f + 0.8f * unit(random));
+            x = cx + distance * std::cos(angle);
+            y = cy + distance * std::sin(angle);
+        }
+        out << " " << x << " " << y;
+    }
+    return out.str();
+}
+
+TEST(CrossingSearch, AgreesWithCountingEveryPairOnRandomPolygons) {
+    std::mt19937 random(20261222);
+    int collisions = 0;
+    for (int trial = 0; trial < 5000; ++trial) {
+        bool collinear = trial % 3 == 0;
+        auto a = Make(RandomPolygon(random, collinear));
+        auto b = Make(RandomPolygon(random, collinear));
+        bool expected = CountCrossingEdgePairs(*a, *b) != 0;
+        collisions += expected ? 1 : 0;
+        ASSERT_EQ(AnyEdgesCross(*a, *b), expected) << "trial " << trial;
+    }
+    // The scenes must exercise both answers.
+    EXPECT_GT(collisions, 250);
+    EXPECT_LT(collisions, 4750);
+}
+
+// Whole scenes run frame by frame with the search and with the plain count
+// stay identical: every velocity, every end point, every centre.
+TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
+    std::mt19937 random(7);
+    for (int scene = 0; scene < 40; ++scene) {
+        ScratchDir folder;
+        for (int k = 1; k <= 8; ++k) {
+            folder.Write("poly" + std::to_string(k) + ".txt",
+                         RandomPolygon(random, scene % 4 == 0 && k % 2 == 0));
+        }
+        std::string refusal;
+        World fast(folder.str().c_str(), &refusal);
+        ASSERT_EQ(refusal, "");
+        World plain(folder.str().c_str(), &refusal);
+        for (int frame = 0; frame < 60; ++frame) {
+            fast.Update();
+            LiteralUpdate(plain);
+            std::vector<double> left;
+            std::vector<double> right;
+            auto record = [](World& world, std::vector<double>& out) {
+                Visit<Polygon>(world.polygons, [&](Polygon* p) {
+                    out.push_back(p->velocity->x);
+                    out.push_back(p->velocity->y);
+                    out.push_back(p->boundingCircle->centre->x);
+                    out.push_back(p->boundingCircle->centre->y);
+                    Visit<Edge>(p->edges, [&](Edge* e) {
+                        out.insert(out.end(), {e->start->x, e->start->y, e->end->x, e->end->y});
+                    });
+                });
+            };
+            record(fast, left);
+            record(plain, right);
+            ASSERT_EQ(left.size(), right.size());
+            for (size_t i = 0; i < left.size(); ++i) {
+                // Bitwise, so that -0 and 0 differ too.
+                ASSERT_EQ(std::signbit(left[i]), std::signbit(right[i]));
+                ASSERT_EQ(left[i], right[i]) << "scene " << scene << " frame " << frame;
+            }
+        }
+    }
+}
+
+}  // namespace
