@@ -135,6 +135,51 @@ int RasterPixel(int32_t x, int32_t y, int colour, unsigned char* buffer, int32_t
     return 1;
 }
 
+namespace {
+
+// One column of the scan: its two rows, when they are on the screen.
+void CircleColumn(int32_t x, double centreX, double centreY, double r2, int colour,
+                  unsigned char* buffer) {
+    double offset = x - centreX;
+    double inner = r2 - offset * offset;
+    if (!(inner >= 0)) {
+        return;  // no real height in this column
+    }
+    double h = std::sqrt(inner);
+    int32_t row = 0;
+    if (ToPixel(centreY + h, row)) {
+        RasterPixel(x, row, colour, buffer, lockedPitch);
+    }
+    if (ToPixel(centreY - h, row)) {
+        RasterPixel(x, row, colour, buffer, lockedPitch);
+    }
+}
+
+struct ColumnSpan {
+    double from;
+    double to;
+};
+
+// Adds the columns whose height h can fall within [low, high] to spans: h
+// falls as |x - centreX| grows, so they form two runs, one on each side.
+// The runs are widened well beyond what rounding can move a column.
+int HeightBandColumns(double centreX, double radius, double r2, double low, double high,
+                      double slack, ColumnSpan* spans) {
+    low = std::max(low, 0.0);
+    high = std::min(high, radius);
+    if (!(low <= high)) {
+        return 0;
+    }
+    double nearest = std::sqrt(std::max(0.0, r2 - high * high)) - slack;
+    double farthest = std::sqrt(std::max(0.0, r2 - low * low)) + slack;
+    nearest = std::max(nearest, 0.0);
+    spans[0] = {centreX - farthest, centreX - nearest};
+    spans[1] = {centreX + nearest, centreX + farthest};
+    return 2;
+}
+
+}  // namespace
+
 void RasterCircle(double centreX, double centreY, double radius, int colour,
                   unsigned char* buffer) {
     double r2 = radius * radius;
@@ -143,20 +188,52 @@ void RasterCircle(double centreX, double centreY, double radius, int colour,
         return;
     }
     double right = centreX + radius;
-    // Columns left of the screen are visited by the scan but show nothing.
-    for (int32_t x = std::max<int32_t>(left, 0); x < ScreenWidth && x < right; ++x) {
-        double offset = x - centreX;
-        double inner = r2 - offset * offset;
-        if (!(inner >= 0)) {
-            continue;  // no real height in this column
+    int32_t first = std::max<int32_t>(left, 0);
+    // Only the columns whose rows can reach the screen are scanned: a row
+    // centreY + h is visible for h in (-1 - centreY, 480 - centreY), a row
+    // centreY - h for h in (centreY - 480, centreY + 1). So a huge circle
+    // costs what shows of it.
+    ColumnSpan spans[4];
+    double slack = 4 + 1e-6 * (std::fabs(radius) + std::fabs(centreY));
+    int count = HeightBandColumns(centreX, radius, r2, -1 - centreY - slack,
+                                  ScreenHeight - centreY + slack, slack, spans);
+    count += HeightBandColumns(centreX, radius, r2, centreY - ScreenHeight - slack,
+                               centreY + 1 + slack, slack, spans + count);
+    bool exact = true;
+    for (int i = 0; i < count; ++i) {
+        exact = exact && spans[i].from == spans[i].from && spans[i].to == spans[i].to;
+    }
+    if (!exact) {
+        count = 1;  // a bound that is not a number: scan every column
+        spans[0] = {-1.0, static_cast<double>(ScreenWidth)};
+    }
+    // Each column once, in order, over the union of the spans.
+    int32_t next = first;
+    for (;;) {
+        double start = ScreenWidth;
+        for (int i = 0; i < count; ++i) {
+            if (spans[i].to >= next && spans[i].from < start) {
+                start = std::max(spans[i].from, static_cast<double>(next));
+            }
         }
-        double h = std::sqrt(inner);
-        int32_t row = 0;
-        if (ToPixel(centreY + h, row)) {
-            RasterPixel(x, row, colour, buffer, lockedPitch);
+        if (!(start < ScreenWidth)) {
+            return;
         }
-        if (ToPixel(centreY - h, row)) {
-            RasterPixel(x, row, colour, buffer, lockedPitch);
+        int32_t x = std::max(next, static_cast<int32_t>(std::floor(start)));
+        double end = start;
+        for (int i = 0; i < count; ++i) {
+            if (spans[i].from <= end + 1 && spans[i].to > end) {
+                end = spans[i].to;
+                i = -1;  // a wider end may join another span: look again
+            }
         }
+        int32_t last = static_cast<int32_t>(std::min(std::ceil(end), ScreenWidth - 1.0));
+        for (; x <= last && x < right; ++x) {
+            CircleColumn(x, centreX, centreY, r2, colour, buffer);
+        }
+        if (!(x < right) || last >= ScreenWidth - 1) {
+            return;
+        }
+        next = last + 1;
     }
 }

@@ -86,22 +86,9 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     if (length == 0) {
         return TRUE;
     }
-    platform::TextMask mask{};
-    if (!platform::RasterizeText(text, length, mask)) {
-        return FALSE;
-    }
     uint8_t index = NearestIndex(dc->palette, dc->textColour);
-    for (int row = 0; row < mask.height; ++row) {
-        long py = static_cast<long>(y) + row;
-        if (py < 0 || py >= 480) {
-            continue;
-        }
-        for (int column = 0; column < mask.width; ++column) {
-            long px = static_cast<long>(x) + column;
-            if (px >= 0 && px < 640 && mask.pixels[row * mask.pitch + column] != 0) {
-                dc->pixels[py * dc->pitch + px] = index;
-            }
-        }
+    if (!platform::DrawText(text, length, x, y, index, dc->pixels, dc->pitch, 640, 480)) {
+        return FALSE;
     }
     return TRUE;
 }

@@ -34,14 +34,9 @@ inline std::string NoArguments() {
     return std::string();
 }
 
-// Glyph coverage of a text, one byte a pixel (1 ink, 0 none), rasterized
-// once per distinct text; false when no font could be loaded.
-struct TextMask {
-    const uint8_t* pixels;
-    int width;
-    int height;
-    int pitch;
-};
-bool RasterizeText(const char* text, int length, TextMask& mask);
+// Draws the text's glyphs into an 8-bit page in one palette index, clipped
+// to width x height; false when no font could be loaded.
+bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels,
+              int pitch, int width, int height);
 
 }  // namespace platform

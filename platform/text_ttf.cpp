@@ -1,17 +1,17 @@
 // The text rasterizer behind TextOutA: SDL2_ttf with a monospaced DejaVu
 // font from Debian's fonts-dejavu-core, about 16 pixels high, rendered
-// without antialiasing as text on an 8-bit surface looks. The last text's
-// glyphs are kept, so a counter that does not change is not re-rasterized.
+// without antialiasing as text on an 8-bit surface looks. Every printable
+// ASCII glyph is rasterized once, when the font is loaded, so drawing a
+// text (a counter that changes twice a second) allocates nothing.
 //
-// Limits: one font at one size; a missing font draws no text (one warning).
+// Limits: one font at one size; printable ASCII only (other bytes advance
+// like a space); a missing font draws no text (one warning).
 // Depends on: SDL2_ttf, fonts-dejavu-core.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "platform/stand_in_internal.h"
@@ -19,38 +19,40 @@
 namespace {
 
 constexpr int PointSize = 16;
+constexpr int FirstGlyph = 32;
+constexpr int LastGlyph = 126;
 
 const char* const FontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
 };
 
-struct Rasterizer {
-    TTF_Font* font = nullptr;
-    bool tried = false;
-    std::string lastText;
-    std::vector<uint8_t> glyphs;
+struct Glyph {
+    std::vector<uint8_t> ink;  // 1 where the glyph is drawn
     int width = 0;
     int height = 0;
+    int advance = 0;
+};
 
+class Rasterizer {
+public:
     ~Rasterizer() {
-        if (font != nullptr) {
-            TTF_CloseFont(font);
+        if (loaded_) {
             TTF_Quit();
         }
     }
 
     bool Load() {
-        if (tried) {
-            return font != nullptr;
+        if (tried_) {
+            return loaded_;
         }
-        tried = true;
+        tried_ = true;
         if (TTF_Init() != 0) {
-            std::fprintf(stderr, "polyhit: no text: %s\n", TTF_GetError());
+            std::fprintf(stderr, "polyhit: no frame counter: %s\n", TTF_GetError());
             return false;
         }
-        const char* chosen = std::getenv("POLYHIT_FONT");
-        if (chosen != nullptr) {
+        TTF_Font* font = nullptr;
+        if (const char* chosen = std::getenv("POLYHIT_FONT")) {
             font = TTF_OpenFont(chosen, PointSize);
         }
         for (const char* path : FontPaths) {
@@ -64,33 +66,50 @@ struct Rasterizer {
             TTF_Quit();
             return false;
         }
+        for (int c = FirstGlyph; c <= LastGlyph; ++c) {
+            RenderGlyph(font, c, glyphs_[c - FirstGlyph]);
+        }
+        TTF_CloseFont(font);
+        loaded_ = true;
         return true;
     }
 
-    bool Render(const std::string& text) {
-        if (text == lastText && !glyphs.empty()) {
-            return true;
-        }
+    const Glyph& Of(unsigned char c) const {
+        int index = (c >= FirstGlyph && c <= LastGlyph) ? c - FirstGlyph : 0;
+        return glyphs_[index];
+    }
+
+private:
+    static void RenderGlyph(TTF_Font* font, int c, Glyph& glyph) {
+        int minX = 0;
+        int maxX = 0;
+        int minY = 0;
+        int maxY = 0;
+        TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY,
+                           &glyph.advance);
         SDL_Color ink{255, 255, 255, 255};
-        SDL_Surface* surface = TTF_RenderText_Solid(font, text.c_str(), ink);
+        SDL_Surface* surface = TTF_RenderGlyph32_Solid(font, static_cast<Uint32>(c), ink);
         if (surface == nullptr) {
-            return false;
+            return;
         }
-        width = surface->w;
-        height = surface->h;
-        glyphs.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        glyph.width = surface->w;
+        glyph.height = surface->h;
+        glyph.ink.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height), 0);
         SDL_LockSurface(surface);
         const auto* source = static_cast<const uint8_t*>(surface->pixels);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                glyphs[static_cast<size_t>(y * width + x)] = source[y * surface->pitch + x] != 0;
+        for (int y = 0; y < glyph.height; ++y) {
+            for (int x = 0; x < glyph.width; ++x) {
+                glyph.ink[static_cast<size_t>(y * glyph.width + x)] =
+                    source[y * surface->pitch + x] != 0;
             }
         }
         SDL_UnlockSurface(surface);
         SDL_FreeSurface(surface);
-        lastText = text;
-        return true;
     }
+
+    bool tried_ = false;
+    bool loaded_ = false;
+    Glyph glyphs_[LastGlyph - FirstGlyph + 1];
 };
 
 Rasterizer rasterizer;
@@ -99,18 +118,29 @@ Rasterizer rasterizer;
 
 namespace platform {
 
-bool RasterizeText(const char* text, int length, TextMask& mask) {
+bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels,
+              int pitch, int width, int height) {
     if (!rasterizer.Load()) {
         return false;
     }
-    std::string wanted(text, static_cast<size_t>(length));
-    if (wanted.find('\0') != std::string::npos || !rasterizer.Render(wanted)) {
-        return false;
+    long penX = x;
+    for (int i = 0; i < length; ++i) {
+        const Glyph& glyph = rasterizer.Of(static_cast<unsigned char>(text[i]));
+        for (int row = 0; row < glyph.height; ++row) {
+            long py = static_cast<long>(y) + row;
+            if (py < 0 || py >= height) {
+                continue;
+            }
+            for (int column = 0; column < glyph.width; ++column) {
+                long px = penX + column;
+                if (px >= 0 && px < width &&
+                    glyph.ink[static_cast<size_t>(row * glyph.width + column)] != 0) {
+                    pixels[py * pitch + px] = index;
+                }
+            }
+        }
+        penX += glyph.advance;
     }
-    mask.pixels = rasterizer.glyphs.data();
-    mask.width = rasterizer.width;
-    mask.height = rasterizer.height;
-    mask.pitch = rasterizer.width;
     return true;
 }
 

@@ -189,11 +189,12 @@ Pixels SteppedLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 
 // The column scan of the circle with no bounds; a column without a real
 // height gives nothing.
-Pixels ScannedCircle(double cx, double cy, double radius) {
+Pixels ScannedCircle(double cx, double cy, double radius, int64_t fromColumn = INT64_MIN,
+                     int64_t toColumn = INT64_MAX) {
     Pixels pixels;
     double r2 = radius * radius;
-    for (int64_t x = static_cast<int64_t>(std::trunc(cx - radius));
-         static_cast<double>(x) < cx + radius; ++x) {
+    for (int64_t x = std::max(fromColumn, static_cast<int64_t>(std::trunc(cx - radius)));
+         static_cast<double>(x) < cx + radius && x <= toColumn; ++x) {
         double offset = static_cast<double>(x) - cx;
         double inner = r2 - offset * offset;
         if (inner < 0) {
@@ -511,6 +512,39 @@ TEST_F(RasterCircleTest, ClippedCircleIsTheCroppedColumnScan) {
             ASSERT_EQ(page.Written(), OnScreen(ScannedCircle(cx, cy, r)));
             ASSERT_EQ(page.GuardsTouched(), 0);
         }
+    }
+}
+
+// Huge circles whose arcs cross the screen, where only the columns that can
+// show a row are scanned: the pixels must still be exactly the full scan's
+// (which here runs over the screen's columns only, as nothing beyond them
+// shows).
+TEST_F(RasterCircleTest, HugeCircleArcsAreTheCroppedColumnScan) {
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<double> unit(0, 1);
+    Page page(ScreenWidth);
+    for (int i = 0; i < 300; ++i) {
+        double r = std::pow(10.0, 2.5 + 6.5 * unit(random));
+        double angle = 6.283185307179586 * unit(random);
+        // The arc passes near a random point on or just off the screen.
+        double px = -50 + 740 * unit(random);
+        double py = -50 + 580 * unit(random);
+        double cx = px - r * std::cos(angle);
+        double cy = py - r * std::sin(angle);
+        if (i % 4 == 0) {
+            cx = std::trunc(cx);
+            cy = std::trunc(cy);
+            r = std::trunc(r);
+        }
+        SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "centre (" << cx << ","
+                                          << cy << ") radius " << r);
+        Draw(page, cx, cy, r, 61);
+        Pixels expected;
+        if (cx + r > 0 && cx - r < ScreenWidth) {
+            expected = OnScreen(ScannedCircle(cx, cy, r, 0, ScreenWidth - 1));
+        }
+        ASSERT_EQ(page.Written(), expected);
+        ASSERT_EQ(page.GuardsTouched(), 0);
     }
 }
 
