@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -43,9 +45,34 @@ void SleepUntil(int64_t deadlineNs) {
     }
 }
 
+// True when the renderer's OpenGL is a software rasterizer (as on a
+// virtual display or a machine without a graphics driver).
+bool RendersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int GlRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(GlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(name);
+    return std::strstr(text, "llvmpipe") != nullptr || std::strstr(text, "softpipe") != nullptr ||
+           std::strstr(text, "Software Rasterizer") != nullptr;
+}
+
 class SdlBackend : public Backend {
   public:
-    SdlBackend(bool windowed, long frames) : windowed_(windowed), frames_(frames) {}
+    SdlBackend(bool windowed, long frames) : windowed_(windowed), frames_(frames) {
+        if (const char* log = std::getenv("POLYHIT_FLIP_LOG")) {
+            flipLogPath_ = log;
+            flipTimes_.reserve(1 << 20);  // about five hours of frames
+        }
+    }
 
     ~SdlBackend() override {
         CloseDisplay();
@@ -72,18 +99,40 @@ class SdlBackend : public Backend {
             error = SDL_GetError();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (renderer_ == nullptr) {
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        // A window of its own is drawn into directly (the page at most
+        // scaled by whole factors), and so is any display where OpenGL
+        // would only be emulated on the processor: both cost far less than
+        // a renderer. The whole screen gets the renderer, with vertical
+        // sync, where the display has the hardware for it.
+        direct_ = windowed_;
+        if (!direct_) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+            if (renderer_ == nullptr || RendersInSoftware(renderer_)) {
+                if (renderer_ != nullptr) {
+                    SDL_DestroyRenderer(renderer_);
+                    renderer_ = nullptr;
+                }
+                direct_ = true;
+            }
         }
-        if (renderer_ != nullptr) {
+        if (direct_) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (SDL_GetWindowSurface(window_) == nullptr) {
+                error = SDL_GetError();
+                CloseDisplay();
+                return false;
+            }
+            previous_.assign(static_cast<size_t>(PageWidth) * PageHeight, 0);
+            rects_.reserve(PageHeight);
+            shownSurface_ = nullptr;
+        } else {
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, PageWidth, PageHeight);
-        }
-        if (texture_ == nullptr) {
-            error = SDL_GetError();
-            CloseDisplay();
-            return false;
+            if (texture_ == nullptr) {
+                error = SDL_GetError();
+                CloseDisplay();
+                return false;
+            }
         }
         rgb_.assign(static_cast<size_t>(PageWidth) * PageHeight, 0);
         SDL_AddEventWatch(WatchEscape, this);
@@ -94,6 +143,7 @@ class SdlBackend : public Backend {
     }
 
     void CloseDisplay() override {
+        WriteFlipLog();
         if (watching_) {
             SDL_DelEventWatch(WatchEscape, this);
             watching_ = false;
@@ -113,6 +163,10 @@ class SdlBackend : public Backend {
     }
 
     void Present(const uint8_t* page, int pitch, const PALETTEENTRY* palette) override {
+        if (direct_) {
+            PresentDirect(page, pitch, palette);
+            return;
+        }
         if (texture_ == nullptr) {
             return;
         }
@@ -139,6 +193,9 @@ class SdlBackend : public Backend {
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         SDL_RenderPresent(renderer_);
         ++presented_;
+        if (!flipLogPath_.empty() && flipTimes_.size() < flipTimes_.capacity()) {
+            flipTimes_.push_back(MonotonicNs());
+        }
     }
 
     bool PumpEvents() override {
@@ -182,6 +239,128 @@ class SdlBackend : public Backend {
             static_cast<SdlBackend*>(self)->escapeTapped_ = true;
         }
         return 0;
+    }
+
+    // Draws the page into the window's own surface: through the palette,
+    // scaled to fit, and only the rows that changed since the last frame
+    // once the surface holds a whole frame.
+    void PresentDirect(const uint8_t* page, int pitch, const PALETTEENTRY* palette) {
+        SDL_Surface* surface = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
+        if (surface == nullptr) {
+            return;
+        }
+        bool whole = surface != shownSurface_ || surface->w != shownWidth_ ||
+                     surface->h != shownHeight_ ||
+                     std::memcmp(palette, shownPalette_, sizeof shownPalette_) != 0;
+        if (whole) {
+            shownSurface_ = surface;
+            shownWidth_ = surface->w;
+            shownHeight_ = surface->h;
+            std::memcpy(shownPalette_, palette, sizeof shownPalette_);
+            for (int i = 0; i < 256; ++i) {
+                colours_[i] = SDL_MapRGB(surface->format, palette[i].peRed, palette[i].peGreen,
+                                         palette[i].peBlue);
+            }
+            target_ = Fit(surface->w, surface->h);
+            columns_.resize(static_cast<size_t>(std::max(target_.w, 0)));
+            for (int x = 0; x < target_.w; ++x) {
+                columns_[static_cast<size_t>(x)] = x * PageWidth / target_.w;
+            }
+        }
+        WaitForSlot();
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+            return;
+        }
+        if (whole) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
+        rects_.clear();
+        int bytes = surface->format->BytesPerPixel;
+        for (int y = 0; y < PageHeight; ++y) {
+            const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
+            uint8_t* last = previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth;
+            if (!whole && std::memcmp(row, last, PageWidth) == 0) {
+                continue;
+            }
+            std::memcpy(last, row, PageWidth);
+            int top = target_.y + y * target_.h / PageHeight;
+            int bottom = target_.y + (y + 1) * target_.h / PageHeight;
+            uint8_t* first = nullptr;
+            for (int line = top; line < bottom; ++line) {
+                auto* out = static_cast<uint8_t*>(surface->pixels) +
+                            static_cast<ptrdiff_t>(line) * surface->pitch +
+                            static_cast<ptrdiff_t>(target_.x) * bytes;
+                if (first == nullptr) {
+                    WriteRow(row, out, bytes);
+                    first = out;
+                } else {
+                    std::memcpy(out, first, static_cast<size_t>(target_.w) * bytes);
+                }
+            }
+            if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
+                rects_.back().h += bottom - top;
+            } else if (bottom > top) {
+                rects_.push_back(SDL_Rect{target_.x, top, target_.w, bottom - top});
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+        if (whole) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (!rects_.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+        }
+        ++presented_;
+        if (!flipLogPath_.empty() && flipTimes_.size() < flipTimes_.capacity()) {
+            flipTimes_.push_back(MonotonicNs());
+        }
+    }
+
+    void WriteRow(const uint8_t* row, uint8_t* out, int bytes) const {
+        int width = target_.w;
+        if (bytes == 4 && width % PageWidth == 0) {
+            // A whole factor: each page pixel repeated, no column table.
+            auto* pixels = reinterpret_cast<uint32_t*>(out);
+            int factor = width / PageWidth;
+            if (factor == 1) {
+                for (int x = 0; x < PageWidth; ++x) {
+                    pixels[x] = colours_[row[x]];
+                }
+                return;
+            }
+            for (int x = 0; x < PageWidth; ++x) {
+                uint32_t value = colours_[row[x]];
+                for (int k = 0; k < factor; ++k) {
+                    pixels[x * factor + k] = value;
+                }
+            }
+            return;
+        }
+        if (bytes == 4) {
+            auto* pixels = reinterpret_cast<uint32_t*>(out);
+            for (int x = 0; x < width; ++x) {
+                pixels[x] = colours_[row[columns_[static_cast<size_t>(x)]]];
+            }
+            return;
+        }
+        for (int x = 0; x < width; ++x) {
+            Uint32 value = colours_[row[columns_[static_cast<size_t>(x)]]];
+            std::memcpy(out + x * bytes, &value, static_cast<size_t>(bytes));  // little-endian
+        }
+    }
+
+    void WriteFlipLog() {
+        if (flipLogPath_.empty() || flipTimes_.empty()) {
+            return;
+        }
+        if (std::FILE* file = std::fopen(flipLogPath_.c_str(), "w")) {
+            for (int64_t time : flipTimes_) {
+                std::fprintf(file, "%lld\n", static_cast<long long>(time));
+            }
+            std::fclose(file);
+        }
+        flipTimes_.clear();
     }
 
     // The next slot of the 60 Hz schedule, counted from its start so that
@@ -229,6 +408,18 @@ class SdlBackend : public Backend {
     int64_t slot_ = 0;
     long presented_ = 0;
     bool limitPressed_ = false;
+    bool direct_ = false;
+    std::vector<uint8_t> previous_;     // the page as last shown
+    std::vector<int> columns_;          // page column of each target column
+    std::vector<SDL_Rect> rects_;       // the rows changed in this frame
+    SDL_Surface* shownSurface_ = nullptr;
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
+    PALETTEENTRY shownPalette_[256] = {};
+    Uint32 colours_[256] = {};
+    SDL_Rect target_{0, 0, 0, 0};
+    std::string flipLogPath_;
+    std::vector<int64_t> flipTimes_;
     bool watching_ = false;
     bool escapeTapped_ = false;
 };

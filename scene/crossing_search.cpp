@@ -47,14 +47,24 @@ Box Union(const Box& a, const Box& b) {
                std::max(a.maxY, b.maxY)};
 }
 
+// The polygon's edges that can cross anything. An edge whose ends coincide
+// has no line: every orientation against it, and its own against any other
+// line, is exactly 0 for finite points, so SegmentsCross rejects each of its
+// pairs. The box test can never prove that (its orientation is 0, not one
+// signed), so such edges are left out here, before any pair is looked at.
+// The polygon's edges, less those of no length: every orientation against
+// an edge whose ends coincide is 0, so SegmentsCross never passes them.
 void Gather(Polygon& polygon, std::vector<Segment>& out) {
     out.clear();
     Visit<Edge>(polygon.edges, [&](Edge* edge) {
         const Vec2& s = *edge->start;
         const Vec2& e = *edge->end;
-        out.push_back(Segment{
-            &s, &e,
-            Box{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)}});
+        if (s.x == e.x && s.y == e.y) {
+            return;
+        }
+        out.push_back(Segment{&s, &e,
+                              Box{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x),
+                                  std::max(s.y, e.y)}});
     });
 }
 

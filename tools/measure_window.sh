@@ -20,7 +20,7 @@ xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
 cd "$root/data"
-DISPLAY="$display" POLYHIT_FLIP_LOG="$work/flips.txt" \
+env DISPLAY="$display" ${MEASURE_ENV:-} POLYHIT_FLIP_LOG="$work/flips.txt" \
   /usr/bin/time -v -o "$work/time.txt" "$program" --windowed --frames "$frames"
 
 python3 - "$work/time.txt" "$work/flips.txt" <<'PY'

@@ -1,0 +1,416 @@
+// The programs recording without a display: the PNG folder and the GIF
+// they write, compared with the scene the simulation tools give for the
+// same polygons, and the frame counter drawn over it.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/images.h"
+#include "tests/e2e/process.h"
+#include "tests/support/frame_hash.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Height;
+using e2e::PageBytes;
+using e2e::Width;
+
+// The counter's text lies in these top rows and left columns of the page;
+// everything below is the scene alone.
+constexpr int CounterRows = 16;
+constexpr int CounterColumns = 32;
+
+// The capture clock runs at 60 flips a second and the first counting
+// window closes at the first frame more than 500 ms after it opened: the
+// 32nd (31 flips later, 516 ms). Every window then holds 32 frames.
+constexpr int FirstFrameWithText = 32;
+
+void CopyDefaults(const fs::path& dir) {
+    for (int i = 1; i <= 8; ++i) {
+        std::string name = "poly" + std::to_string(i) + ".txt";
+        fs::copy_file(fs::path(POLYHIT_SOURCE_DIR "/data") / name, dir / name);
+    }
+}
+
+std::string FrameName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+    return name;
+}
+
+std::string Hex(uint64_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// Runs `program --capture target --frames n` in `work`, which holds the
+// default polygons.
+e2e::Result Capture(const std::string& program, const fs::path& work, const std::string& target,
+                    int frames, const ScratchDir& scratch) {
+    e2e::SpawnOptions options;
+    options.cwd = work.string();
+    return e2e::RunToEnd({program, "--capture", target, "--frames", std::to_string(frames)},
+                         options, scratch.path());
+}
+
+// The first `frames` frames of the simulation tool for the default polygons.
+std::vector<uint8_t> Simulate(const std::string& tool, int frames, const ScratchDir& scratch) {
+    fs::path raw = scratch.path() / "sim.raw";
+    e2e::Result run = e2e::RunToEnd({tool, "--dir", POLYHIT_SOURCE_DIR "/data", "--frames",
+                                     std::to_string(frames), "--raw", raw.string()},
+                                    {}, scratch.path());
+    EXPECT_EQ(run.status, 0) << tool << ": " << run.err;
+    std::string bytes = e2e::ReadFile(raw);
+    fs::remove(raw);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Reads frame-NNNNN.png of `folder`; fails the test when it is not a
+// 640 x 480 8-bit indexed PNG with the program's palette.
+bool ReadFrame(const fs::path& folder, int frame, e2e::IndexedImage& image) {
+    std::string error;
+    std::string name = FrameName(frame);
+    if (!e2e::ReadPng((folder / name).string(), image, error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    bool ok = image.width == Width && image.height == Height &&
+              image.colourType == PNG_COLOR_TYPE_PALETTE && image.bitDepth == 8;
+    EXPECT_TRUE(ok) << name << ": " << image.width << "x" << image.height << ", colour type "
+                    << image.colourType << ", bit depth " << image.bitDepth;
+    int wrong = e2e::FirstWrongPaletteEntry(image.palette);
+    EXPECT_EQ(wrong, -1) << name << ": palette of " << image.palette.size()
+                         << " entries, first wrong entry " << wrong;
+    return ok && wrong == -1;
+}
+
+// Where a recorded page may differ from the simulated one: only in the
+// counter's corner, and there only by pixels of the counter's colour.
+// Returns the first difference that breaks this, or "".
+std::string CounterOnlyDifference(const uint8_t* page, const uint8_t* scene) {
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            uint8_t got = page[y * Width + x];
+            uint8_t want = scene[y * Width + x];
+            bool inCorner = y < CounterRows && x < CounterColumns;
+            if (got != want && !(inCorner && got == e2e::CounterIndex)) {
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                       std::to_string(got) + ", the scene has " + std::to_string(want);
+            }
+        }
+    }
+    return "";
+}
+
+TEST(CaptureFolder, HoldsExactlyTheRequestedFramesAsIndexedPngs) {
+    ScratchDir scratch;
+    fs::path work = scratch.path() / "work";
+    fs::create_directory(work);
+    CopyDefaults(work);
+    const int frames = 300;
+    e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", frames, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    std::set<std::string> expected;
+    for (int frame = 1; frame <= frames; ++frame) {
+        expected.insert(FrameName(frame));
+    }
+    std::set<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work / "frames")) {
+        found.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(found, expected);
+    for (int frame = 1; frame <= frames; ++frame) {
+        SCOPED_TRACE(FrameName(frame));
+        e2e::IndexedImage image;
+        if (!ReadFrame(work / "frames", frame, image)) {
+            break;
+        }
+    }
+}
+
+struct PinnedFrame {
+    int frame;
+    uint64_t hash;  // FNV-1a of the decoded indices
+};
+
+struct ProgramCase {
+    const char* program;
+    const char* sim;
+    PinnedFrame pinned[3];
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+    *out << fs::path(c.program).filename().string();
+}
+
+class CaptureOfProgram : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(CaptureOfProgram, PagesAreTheSceneWithTheCounterOnTop) {
+    const ProgramCase& c = GetParam();
+    ScratchDir scratch;
+    fs::path work = scratch.path() / "work";
+    fs::create_directory(work);
+    CopyDefaults(work);
+    const int frames = 300;
+    e2e::Result run = Capture(c.program, work, "frames", frames, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<uint8_t> scene = Simulate(c.sim, frames, scratch);
+    ASSERT_EQ(scene.size(), frames * PageBytes);
+
+    std::string hashes;
+    bool pinnedMatch = true;
+    for (int frame = 1; frame <= frames; ++frame) {
+        SCOPED_TRACE(FrameName(frame));
+        e2e::IndexedImage image;
+        if (!ReadFrame(work / "frames", frame, image)) {
+            return;
+        }
+        const uint8_t* page = image.pixels.data();
+        ASSERT_EQ(CounterOnlyDifference(page, scene.data() + (frame - 1) * PageBytes), "");
+        for (const PinnedFrame& pin : c.pinned) {
+            if (pin.frame == frame) {
+                uint64_t hash = FrameHash(page, PageBytes);
+                pinnedMatch = pinnedMatch && hash == pin.hash;
+                hashes += "  {" + std::to_string(frame) + ", " + Hex(hash) + "},\n";
+            }
+        }
+    }
+    EXPECT_TRUE(pinnedMatch) << "the recorded frames changed; if on purpose, pin:\n" << hashes;
+}
+
+const ProgramCase Programs[] = {
+    {POLYHIT_EDGES,
+     SIM_EDGES,
+     {{1, 0xbcffa6f866dc143dull}, {100, 0xb2727e7a50cb9450ull}, {300, 0x6ee0eb74e80ebca0ull}}},
+    {POLYHIT_CIRCLES,
+     SIM_CIRCLES,
+     {{1, 0xbcffa6f866dc143dull}, {100, 0x2cac36746d012ad0ull}, {300, 0x9037d0962c199320ull}}},
+    {POLYHIT_CIRCLES_SHOWN,
+     SIM_CIRCLES_SHOWN,
+     {{1, 0xd0f861a55c357069ull}, {100, 0x6986bd473ce70b9cull}, {300, 0xb1a3a88e5ffc88d8ull}}},
+};
+
+std::string ProgramCaseName(const ::testing::TestParamInfo<ProgramCase>& info) {
+    std::string name;
+    for (char ch : fs::path(info.param.program).filename().string()) {
+        name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CaptureOfProgram, ::testing::ValuesIn(Programs),
+                         ProgramCaseName);
+
+// The counter's pixels: the corner with every pixel not of its colour
+// cleared, so that the scene under it does not count.
+std::vector<uint8_t> CounterMask(const uint8_t* page) {
+    std::vector<uint8_t> mask;
+    for (int y = 0; y < CounterRows; ++y) {
+        for (int x = 0; x < CounterColumns; ++x) {
+            mask.push_back(page[y * Width + x] == e2e::CounterIndex ? 1 : 0);
+        }
+    }
+    return mask;
+}
+
+TEST(CaptureCounter, EmptyUntilTheFirstHalfSecondThenTheSameCountInTheCorner) {
+    ScratchDir scratch;
+    fs::path work = scratch.path() / "work";
+    fs::create_directory(work);
+    CopyDefaults(work);
+    const int frames = 100;
+    e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", frames, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::vector<uint8_t> firstText;
+    for (int frame = 1; frame <= frames; ++frame) {
+        SCOPED_TRACE(FrameName(frame));
+        e2e::IndexedImage image;
+        if (!ReadFrame(work / "frames", frame, image)) {
+            return;
+        }
+        e2e::Box text = e2e::BoxOf(image.pixels.data(), e2e::CounterIndex);
+        if (frame < FirstFrameWithText) {
+            ASSERT_TRUE(text.empty())
+                << "text before the first window closed: " << e2e::Describe(text);
+            continue;
+        }
+        ASSERT_FALSE(text.empty()) << "no counter text";
+        ASSERT_TRUE(text.right < CounterColumns && text.bottom < CounterRows)
+            << "counter text outside the top-left corner: " << e2e::Describe(text);
+        // At 60 flips a second every window holds 32 frames: the text
+        // never changes.
+        std::vector<uint8_t> mask = CounterMask(image.pixels.data());
+        if (frame == FirstFrameWithText) {
+            firstText = mask;
+        }
+        ASSERT_TRUE(mask == firstText) << "the counter changed from frame " << FirstFrameWithText;
+    }
+}
+
+struct Gif {
+    GifFileType* file = nullptr;
+    ~Gif() {
+        if (file != nullptr) {
+            int ignored = 0;
+            DGifCloseFile(file, &ignored);
+        }
+    }
+    // False, with giflib's reason, when the file does not decode.
+    bool Open(const std::string& path, std::string& error) {
+        int code = 0;
+        file = DGifOpenFileName(path.c_str(), &code);
+        if (file == nullptr) {
+            error = path + ": " + GifErrorString(code);
+            return false;
+        }
+        if (DGifSlurp(file) != GIF_OK) {
+            error = path + ": " + GifErrorString(file->Error);
+            return false;
+        }
+        return true;
+    }
+};
+
+// True when the blocks hold the NETSCAPE2.0 application extension with a
+// loop count of 0, endless.
+bool LoopsForever(const ExtensionBlock* blocks, int count) {
+    for (int i = 0; i + 1 < count; ++i) {
+        const ExtensionBlock& app = blocks[i];
+        const ExtensionBlock& data = blocks[i + 1];
+        if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
+            std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 &&
+            data.Function == CONTINUE_EXT_FUNC_CODE && data.ByteCount == 3 && data.Bytes[0] == 1 &&
+            data.Bytes[1] == 0 && data.Bytes[2] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct GifCase {
+    int frames;
+    int images;  // every other frame, from the first
+};
+
+TEST(CaptureGif, KeepsEveryOtherFrameAtThirtyASecondAndLoops) {
+    const GifCase cases[] = {{120, 60}, {3, 2}, {1, 1}};
+    for (const GifCase& c : cases) {
+        SCOPED_TRACE("--frames " + std::to_string(c.frames));
+        ScratchDir scratch;
+        fs::path work = scratch.path() / "work";
+        fs::create_directory(work);
+        CopyDefaults(work);
+        e2e::Result run = Capture(POLYHIT_EDGES, work, "out.gif", c.frames, scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+
+        Gif gif;
+        std::string error;
+        ASSERT_TRUE(gif.Open((work / "out.gif").string(), error)) << error;
+        EXPECT_EQ(gif.file->SWidth, Width);
+        EXPECT_EQ(gif.file->SHeight, Height);
+        ASSERT_NE(gif.file->SColorMap, nullptr);
+        std::vector<e2e::Rgb> palette;
+        for (int i = 0; i < gif.file->SColorMap->ColorCount; ++i) {
+            const GifColorType& colour = gif.file->SColorMap->Colors[i];
+            palette.push_back({colour.Red, colour.Green, colour.Blue});
+        }
+        EXPECT_EQ(e2e::FirstWrongPaletteEntry(palette), -1);
+        ASSERT_EQ(gif.file->ImageCount, c.images);
+        EXPECT_TRUE(LoopsForever(gif.file->SavedImages[0].ExtensionBlocks,
+                                 gif.file->SavedImages[0].ExtensionBlockCount) ||
+                    LoopsForever(gif.file->ExtensionBlocks, gif.file->ExtensionBlockCount))
+            << "no NETSCAPE2.0 loop";
+        const int delays[3] = {3, 3, 4};
+        for (int i = 0; i < gif.file->ImageCount; ++i) {
+            SCOPED_TRACE("image " + std::to_string(i));
+            GraphicsControlBlock control{};
+            ASSERT_EQ(DGifSavedExtensionToGCB(gif.file, i, &control), GIF_OK);
+            EXPECT_EQ(control.DelayTime, delays[i % 3]);
+            const GifImageDesc& place = gif.file->SavedImages[i].ImageDesc;
+            EXPECT_TRUE(place.Left >= 0 && place.Top >= 0 && place.Width >= 1 &&
+                        place.Height >= 1 && place.Left + place.Width <= Width &&
+                        place.Top + place.Height <= Height)
+                << place.Left << "," << place.Top << " " << place.Width << "x" << place.Height;
+            if (i == 0) {
+                EXPECT_TRUE(place.Width == Width && place.Height == Height)
+                    << "the first image must cover the screen";
+            }
+        }
+    }
+}
+
+TEST(CaptureGif, ImagesBuildUpEveryOtherRecordedPage) {
+    ScratchDir scratch;
+    fs::path work = scratch.path() / "work";
+    fs::create_directory(work);
+    CopyDefaults(work);
+    const int frames = 120;
+    e2e::Result gifRun = Capture(POLYHIT_EDGES, work, "out.gif", frames, scratch);
+    ASSERT_EQ(gifRun.status, 0) << gifRun.err;
+    e2e::Result pngRun = Capture(POLYHIT_EDGES, work, "frames", frames, scratch);
+    ASSERT_EQ(pngRun.status, 0) << pngRun.err;
+
+    Gif gif;
+    std::string error;
+    ASSERT_TRUE(gif.Open((work / "out.gif").string(), error)) << error;
+    ASSERT_EQ(gif.file->ImageCount, frames / 2);
+    // Each image is drawn over the last one and left in place.
+    std::vector<uint8_t> screen(PageBytes, 0);
+    for (int i = 0; i < gif.file->ImageCount; ++i) {
+        int frame = 2 * i + 1;
+        SCOPED_TRACE("image " + std::to_string(i) + ", " + FrameName(frame));
+        const SavedImage& image = gif.file->SavedImages[i];
+        const GifImageDesc& place = image.ImageDesc;
+        ASSERT_TRUE(place.Left >= 0 && place.Top >= 0 && place.Left + place.Width <= Width &&
+                    place.Top + place.Height <= Height);
+        ASSERT_FALSE(place.Interlace);
+        for (int y = 0; y < place.Height; ++y) {
+            std::memcpy(&screen[(place.Top + y) * Width + place.Left],
+                        image.RasterBits + y * place.Width, static_cast<size_t>(place.Width));
+        }
+        e2e::IndexedImage png;
+        if (!ReadFrame(work / "frames", frame, png)) {
+            return;
+        }
+        size_t first = 0;
+        while (first < PageBytes && screen[first] == png.pixels[first]) {
+            ++first;
+        }
+        ASSERT_EQ(first, PageBytes)
+            << "differs first at (" << first % Width << ", " << first / Width << ")";
+    }
+}
+
+TEST(CaptureGif, FileGetsTheSamePermissionsAsAnyNewFile) {
+    ScratchDir scratch;
+    fs::path work = scratch.path() / "work";
+    fs::create_directory(work);
+    CopyDefaults(work);
+    e2e::Result run = Capture(POLYHIT_EDGES, work, "out.gif", 2, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    scratch.Write("plain.txt", "x");
+    struct stat gif {};
+    struct stat plain {};
+    ASSERT_EQ(stat((work / "out.gif").c_str(), &gif), 0);
+    ASSERT_EQ(stat((scratch.path() / "plain.txt").c_str(), &plain), 0);
+    EXPECT_EQ(gif.st_mode & 0777, plain.st_mode & 0777);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The programs' options and exit statuses from the outside, and what a
+// run that cannot start leaves behind: one line on stderr and nothing in
+// the working folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/process.h"
+#include "tests/support/frame_hash.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const Program = POLYHIT_EDGES;
+const std::string ProgramName = "polyhit-edges";
+
+void CopyDefaults(const fs::path& dir) {
+    for (int i = 1; i <= 8; ++i) {
+        std::string name = "poly" + std::to_string(i) + ".txt";
+        fs::copy_file(fs::path(POLYHIT_SOURCE_DIR "/data") / name, dir / name);
+    }
+}
+
+std::vector<std::string> Split(const std::string& arguments) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start < arguments.size()) {
+        size_t end = arguments.find(' ', start);
+        if (end == std::string::npos) {
+            end = arguments.size();
+        }
+        if (end > start) {
+            words.push_back(arguments.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return words;
+}
+
+size_t Lines(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+// Everything in a folder, with a fingerprint of each entry, to see that a
+// run changed nothing there.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        struct stat info {};
+        lstat(entry.path().c_str(), &info);
+        std::string print = std::to_string(info.st_mode) + " " + std::to_string(info.st_size) +
+                            " " + std::to_string(info.st_mtim.tv_sec) + "." +
+                            std::to_string(info.st_mtim.tv_nsec);
+        if (S_ISREG(info.st_mode)) {
+            std::string bytes = e2e::ReadFile(entry.path());
+            print += " " + std::to_string(FrameHash(
+                               reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+        }
+        entries[fs::relative(entry.path(), dir).string()] = print;
+    }
+    return entries;
+}
+
+// A folder to run in, holding the default polygons, and one for the
+// runs' output streams, kept apart from it.
+struct Folders {
+    ScratchDir scratch;
+    fs::path work = scratch.path() / "work";
+    fs::path logs = scratch.path() / "logs";
+    Folders() {
+        fs::create_directory(work);
+        fs::create_directory(logs);
+        CopyDefaults(work);
+    }
+    e2e::Result Run(const std::vector<std::string>& arguments, e2e::SpawnOptions options = {}) {
+        std::vector<std::string> argv{Program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        options.cwd = work.string();
+        return e2e::RunToEnd(argv, options, logs);
+    }
+};
+
+TEST(Options, HelpPrintsTheUsageOnStdout) {
+    for (const char* arguments : {"--help", "-h", "--windowed --help"}) {
+        SCOPED_TRACE(arguments);
+        Folders folders;
+        e2e::Result run = folders.Run(Split(arguments));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("usage: " + ProgramName + " ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("--capture PATH"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
+    struct Case {
+        const char* arguments;
+        const char* reason;  // the first line names it
+    };
+    const Case cases[] = {
+        {"--bogus", "unknown option --bogus"},
+        {"--windowed extra", "unknown option extra"},
+        {"--frames 0", "--frames needs a whole number of at least 1"},
+        {"--frames -5", "--frames needs a whole number of at least 1"},
+        {"--frames x", "--frames needs a whole number of at least 1"},
+        {"--frames 12x", "--frames needs a whole number of at least 1"},
+        {"--frames 99999999999999999999", "--frames needs a whole number of at least 1"},
+        {"--frames", "--frames needs a value"},
+        {"--capture", "--capture needs a value"},
+        {"--capture out.gif", "--capture needs --frames N"},
+        {"--capture out.gif --frames 0", "--frames needs a whole number of at least 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Folders folders;
+        auto before = Snapshot(folders.work);
+        e2e::Result run = folders.Run(Split(c.arguments));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        std::string firstLine = run.err.substr(0, run.err.find('\n'));
+        EXPECT_EQ(firstLine, ProgramName + ": " + c.reason);
+        EXPECT_NE(run.err.find("\nusage: " + ProgramName + " "), std::string::npos) << run.err;
+        EXPECT_EQ(Snapshot(folders.work), before);
+    }
+}
+
+TEST(Options, NoDisplayAndNoCaptureSaysSoInOneLineAndStatusOne) {
+    Folders folders;
+    e2e::SpawnOptions options;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    for (const char* arguments : {"", "--windowed", "--frames 10"}) {
+        SCOPED_TRACE(arguments);
+        e2e::Result run = folders.Run(Split(arguments), options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind(ProgramName + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--capture"), std::string::npos) << run.err;
+    }
+}
+
+// What a refused start leaves: for each kind of capture target, with and
+// without an earlier capture in its place.
+struct TargetCase {
+    const char* target;
+    const char* earlier;  // made before the run; null: nothing there
+};
+
+const TargetCase Targets[] = {
+    {"frames", nullptr},
+    {"frames", "dir"},
+    {"out.gif", nullptr},
+    {"out.gif", "file"},
+};
+
+void MakeEarlier(const Folders& folders, const TargetCase& c) {
+    if (c.earlier == nullptr) {
+        return;
+    }
+    if (std::string(c.earlier) == "dir") {
+        fs::create_directory(folders.work / c.target);
+        std::ofstream(folders.work / c.target / "frame-00001.png") << "earlier";
+    } else {
+        std::ofstream(folders.work / c.target) << "an earlier capture";
+    }
+}
+
+TEST(StartRefused, MissingPolygonFileIsOneLineAndLeavesTheFolderAsItWas) {
+    for (const TargetCase& c : Targets) {
+        SCOPED_TRACE(std::string(c.target) + (c.earlier != nullptr ? " over an earlier one" : ""));
+        Folders folders;
+        fs::remove(folders.work / "poly3.txt");
+        MakeEarlier(folders, c);
+        auto before = Snapshot(folders.work);
+        e2e::Result run = folders.Run({"--capture", c.target, "--frames", "5"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, ProgramName + ": poly3.txt: cannot open: No such file or directory\n");
+        EXPECT_EQ(Snapshot(folders.work), before);
+    }
+}
+
+TEST(StartRefused, UnusableCaptureTargetIsOneLineAndStatusOne) {
+    struct Case {
+        const char* target;
+        const char* reason;  // after "program: target: "
+    };
+    const Case cases[] = {
+        {"/proc/polyhit-e2e.gif", nullptr},        // a folder no file can be made in
+        {"/proc/polyhit-e2e-frames", nullptr},     // nor a folder
+        {"poly1.txt/out.gif", "Not a directory"},  // under a regular file
+        {"poly1.txt/frames", "Not a directory"},
+        {"missing/out.gif", "No such file or directory"},
+        {"missing/frames", "No such file or directory"},
+        {"poly1.txt", "not a folder (a GIF path must end in .gif)"},
+        {"folder.gif", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Folders folders;
+        fs::create_directory(folders.work / "folder.gif");
+        auto before = Snapshot(folders.work);
+        e2e::Result run = folders.Run({"--capture", c.target, "--frames", "5"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        std::string lead = ProgramName + ": " + c.target + ": ";
+        EXPECT_EQ(run.err.rfind(lead, 0), 0u) << run.err;
+        if (c.reason != nullptr) {
+            EXPECT_EQ(run.err, lead + c.reason + "\n");
+        }
+        EXPECT_EQ(Snapshot(folders.work), before);
+    }
+}
+
+TEST(StartRefused, CaptureThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
+    Folders folders;
+    if (access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    fs::create_symlink("/dev/full", folders.work / "full.gif");
+    e2e::Result run = folders.Run({"--capture", "full.gif", "--frames", "30"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind(ProgramName + ": full.gif: ", 0), 0u) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,524 @@
+// The programs in a real window: each test runs its own virtual X server
+// (Xvfb) on a free display, looks at the screen through xwd and types
+// through xdotool.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef POLYHIT_E2E_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+#include "tests/e2e/process.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const char* const Title = "Dusk Game Console";
+
+bool OnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// True when a server answers on the display's local socket (in the file
+// system or Linux's abstract namespace).
+bool DisplayAnswers(int number) {
+    std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (bool abstract : {false, true}) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        size_t offset = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + offset, path.c_str(), path.size());
+        socklen_t length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + 1);
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            continue;
+        }
+        bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+        close(fd);
+        if (answers) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void IgnoreSignal(int) {}
+
+// A virtual X server of its own, stopped when the object goes.
+class XServer {
+  public:
+    ~XServer() { server_.Stop(std::chrono::seconds(3)); }
+
+    // Tries the displays :90 to :199 from one picked by the process id, so
+    // that tests running side by side rarely try the same one. Xvfb's lock
+    // file keeps two servers off one display: the second ends at once, and
+    // the next display is tried.
+    bool Start(const fs::path& logs, std::string& error) {
+        // Xvfb started with SIGUSR1 ignored sends it to its parent once it
+        // accepts connections; it is held blocked here and waited for.
+        struct sigaction action {};
+        action.sa_handler = IgnoreSignal;
+        sigaction(SIGUSR1, &action, nullptr);
+        sigset_t ready;
+        sigemptyset(&ready);
+        sigaddset(&ready, SIGUSR1);
+        sigset_t old;
+        pthread_sigmask(SIG_BLOCK, &ready, &old);
+        const int first = 90;
+        const int count = 110;
+        int offset = static_cast<int>(getpid() % count);
+        bool started = false;
+        for (int i = 0; i < count && !started; ++i) {
+            int number = first + (offset + i) % count;
+            if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0 ||
+                DisplayAnswers(number)) {
+                continue;
+            }
+            started = TryDisplay(number, ready, logs);
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        if (!started) {
+            error = "no free display from :90 to :199; the last Xvfb said: " +
+                    e2e::ReadFile(logs / "xvfb.txt");
+        }
+        return started;
+    }
+
+    const std::string& name() const { return name_; }
+
+  private:
+    bool TryDisplay(int number, const sigset_t& ready, const fs::path& logs) {
+        timespec none{0, 0};
+        while (sigtimedwait(&ready, nullptr, &none) > 0) {
+        }
+        e2e::SpawnOptions options;
+        options.err = (logs / "xvfb.txt").string();
+        options.ignoreUsr1 = true;
+        std::string display = ":" + std::to_string(number);
+        if (!server_.Start(
+                {"Xvfb", display, "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"},
+                options)) {
+            return false;
+        }
+        auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < deadline) {
+            siginfo_t info{};
+            timespec tick{0, 100 * 1000 * 1000};
+            if (sigtimedwait(&ready, &info, &tick) > 0 && info.si_pid == server_.pid()) {
+                name_ = display;
+                return true;
+            }
+            if (server_.Poll()) {
+                return false;  // the display was taken, or Xvfb failed
+            }
+        }
+        server_.Kill();
+        return false;
+    }
+
+    e2e::Child server_;
+    std::string name_;
+};
+
+// The screen as xwd saw it, as 0xRRGGBB per pixel.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    int Count(uint32_t rgb) const {
+        int count = 0;
+        for (uint32_t pixel : pixels) {
+            count += pixel == rgb ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+    return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
+}
+
+// The value of `mask`'s bits, scaled to 0..255.
+uint32_t Channel(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) {
+        ++shift;
+    }
+    uint32_t top = mask >> shift;
+    return ((pixel & mask) >> shift) * 255u / top;
+}
+
+// XWD: a header of big-endian 32-bit fields (its size first), the window
+// name, the colour table, then a ZPixmap in the server's byte order.
+bool ParseXwd(const std::string& bytes, Screenshot& shot, std::string& error) {
+    enum Field {
+        HeaderSize = 0,
+        PixmapFormat = 2,
+        PixmapWidth = 4,
+        PixmapHeight = 5,
+        ByteOrder = 7,
+        BitsPerPixel = 11,
+        BytesPerLine = 12,
+        RedMask = 14,
+        GreenMask = 15,
+        BlueMask = 16,
+        ColourCount = 19,
+        FieldCount = 25,
+    };
+    if (bytes.size() < FieldCount * 4) {
+        error = "xwd: short header";
+        return false;
+    }
+    auto field = [&](int index) { return BigEndian32(bytes, static_cast<size_t>(index) * 4); };
+    const uint32_t zPixmap = 2;
+    uint32_t bitsPerPixel = field(BitsPerPixel);
+    if (field(PixmapFormat) != zPixmap || (bitsPerPixel != 24 && bitsPerPixel != 32)) {
+        error = "xwd: format " + std::to_string(field(PixmapFormat)) + " at " +
+                std::to_string(bitsPerPixel) + " bits per pixel";
+        return false;
+    }
+    shot.width = static_cast<int>(field(PixmapWidth));
+    shot.height = static_cast<int>(field(PixmapHeight));
+    size_t stride = field(BytesPerLine);
+    size_t start = field(HeaderSize) + static_cast<size_t>(field(ColourCount)) * 12;
+    size_t pixelBytes = bitsPerPixel / 8;
+    if (bytes.size() < start + stride * static_cast<size_t>(shot.height)) {
+        error = "xwd: short pixel data";
+        return false;
+    }
+    bool mostSignificantFirst = field(ByteOrder) == 1;
+    shot.pixels.assign(static_cast<size_t>(shot.width) * shot.height, 0);
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + start +
+                            stride * static_cast<size_t>(y) + pixelBytes * x;
+            uint32_t pixel = 0;
+            for (size_t i = 0; i < pixelBytes; ++i) {
+                size_t from = mostSignificantFirst ? i : pixelBytes - 1 - i;
+                pixel = (pixel << 8) | p[from];
+            }
+            shot.pixels[static_cast<size_t>(y) * shot.width + x] =
+                (Channel(pixel, field(RedMask)) << 16) | (Channel(pixel, field(GreenMask)) << 8) |
+                Channel(pixel, field(BlueMask));
+        }
+    }
+    return true;
+}
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+std::string Describe(const Rect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at (" +
+           std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+}
+
+// Palette index 120 (the polygons' edges) and 63 (the counter's text).
+constexpr uint32_t EdgeGreen = 0x00E000;
+constexpr uint32_t CounterRed = 0xFC0000;
+
+class Window : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+            if (!OnPath(tool)) {
+                GTEST_SKIP() << tool << " is not installed";
+            }
+        }
+        work_ = scratch_.path() / "work";
+        logs_ = scratch_.path() / "logs";
+        fs::create_directory(work_);
+        fs::create_directory(logs_);
+        for (int i = 1; i <= 8; ++i) {
+            std::string name = "poly" + std::to_string(i) + ".txt";
+            fs::copy_file(fs::path(POLYHIT_SOURCE_DIR "/data") / name, work_ / name);
+        }
+        std::string error;
+        ASSERT_TRUE(server_.Start(logs_, error)) << error;
+    }
+
+    e2e::SpawnOptions OnServer() const {
+        e2e::SpawnOptions options;
+        options.cwd = work_.string();
+        options.set = {"DISPLAY=" + server_.name()};
+        options.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"};
+        return options;
+    }
+
+    // An X tool run to its end on the server.
+    e2e::Result Tool(const std::vector<std::string>& argv,
+                     milliseconds limit = milliseconds(10000)) {
+        return e2e::RunToEnd(argv, OnServer(), logs_, limit);
+    }
+
+    void StartProgram(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{POLYHIT_EDGES};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        e2e::SpawnOptions options = OnServer();
+        options.err = (logs_ / "program-stderr.txt").string();
+        ASSERT_TRUE(program_.Start(argv, options));
+    }
+
+    std::string ProgramErrors() const { return e2e::ReadFile(logs_ / "program-stderr.txt"); }
+
+    // The program's window, once it shows; "" if it never does. (The
+    // renderer may make the window again, so an early one can go.)
+    std::string WaitForWindow() {
+        auto deadline = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < deadline && !program_.Poll()) {
+            e2e::Result found = Tool(
+                {"xdotool", "search", "--onlyvisible", "--name", std::string("^") + Title + "$"});
+            if (found.status == 0 && !found.out.empty()) {
+                return found.out.substr(0, found.out.find('\n'));
+            }
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        return "";
+    }
+
+    // The window's place on the screen; all zero when xdotool cannot say.
+    Rect Geometry(const std::string& window) {
+        e2e::Result run = Tool({"xdotool", "getwindowgeometry", "--shell", window});
+        Rect place;
+        auto value = [&](const std::string& name) {
+            size_t at = run.out.find(name + "=");
+            return at == std::string::npos ? 0 : std::atoi(run.out.c_str() + at + name.size() + 1);
+        };
+        place.x = value("\nX");
+        place.y = value("\nY");
+        place.width = value("WIDTH");
+        place.height = value("HEIGHT");
+        return place;
+    }
+
+    bool TakeScreenshot(Screenshot& shot, std::string& error) {
+        fs::path file = logs_ / "screen.xwd";
+        e2e::SpawnOptions options = OnServer();
+        options.out = file.string();
+        e2e::Child xwd;
+        if (!xwd.Start({"xwd", "-root", "-silent"}, options) || !xwd.Wait(milliseconds(10000)) ||
+            xwd.status() != 0) {
+            error = "xwd failed";
+            return false;
+        }
+        return ParseXwd(e2e::ReadFile(file), shot, error);
+    }
+
+    // A screenshot once both the polygons and the counter show, or the
+    // last one taken within a few seconds.
+    Screenshot WaitForScene() {
+        Screenshot shot;
+        auto deadline = Clock::now() + std::chrono::seconds(8);
+        do {
+            std::string error;
+            if (!TakeScreenshot(shot, error)) {
+                ADD_FAILURE() << error;
+                break;
+            }
+            if (shot.Count(EdgeGreen) > 0 && shot.Count(CounterRed) > 0) {
+                break;
+            }
+            std::this_thread::sleep_for(milliseconds(100));
+        } while (Clock::now() < deadline);
+        return shot;
+    }
+
+    // Waits up to `limit` from `since` for the program to end.
+    bool EndsWithin(Clock::time_point since, milliseconds limit) {
+        return program_.Wait(
+            std::chrono::duration_cast<milliseconds>(since + limit - Clock::now()));
+    }
+
+    ScratchDir scratch_;
+    fs::path work_;
+    fs::path logs_;
+    XServer server_;
+    e2e::Child program_;  // declared last: killed before the server goes
+};
+
+// The page's place in a window: the largest whole multiple of 640 x 480
+// that fits, centred.
+Rect PageIn(const Rect& window, int& factor) {
+    factor = std::min(window.width / 640, window.height / 480);
+    Rect page{0, 0, 640 * factor, 480 * factor};
+    page.x = window.x + (window.width - page.width) / 2;
+    page.y = window.y + (window.height - page.height) / 2;
+    return page;
+}
+
+// What is wrong with the screen showing the page at `page`, scaled by
+// `factor`: colour outside it, pixels not in sharp factor x factor blocks,
+// or the counter away from the page's top-left corner. "" when nothing.
+std::string CheckPagePlacement(const Screenshot& shot, const Rect& page, int factor) {
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            uint32_t pixel = shot.at(x, y);
+            bool inside =
+                x >= page.x && x < page.x + page.width && y >= page.y && y < page.y + page.height;
+            if (!inside) {
+                if (pixel != 0) {
+                    return "colour outside the page at (" + std::to_string(x) + ", " +
+                           std::to_string(y) + ")";
+                }
+                continue;
+            }
+            int blockX = page.x + (x - page.x) / factor * factor;
+            int blockY = page.y + (y - page.y) / factor * factor;
+            if (pixel != shot.at(blockX, blockY)) {
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                       ") differs from its block's first one";
+            }
+            // The counter is drawn at (0, 0), about 16 pixels high and
+            // three digits wide.
+            bool corner = x < page.x + 32 * factor && y < page.y + 16 * factor;
+            if (pixel == CounterRed && !corner) {
+                return "counter colour away from the corner at (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ")";
+            }
+        }
+    }
+    return "";
+}
+
+struct EscapeCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool fullScreen;  // else a 640 x 480 window
+    bool hold;        // down for a while, else a tap of a few milliseconds
+};
+
+TEST_F(Window, ShowsThePolygonsAndTheCounterAndEndsOnEscape) {
+    const EscapeCase cases[] = {
+        {"full screen, tap", {}, true, false},
+        {"windowed, tap", {"--windowed"}, false, false},
+        {"full screen, held", {}, true, true},
+    };
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartProgram(c.arguments);
+        Screenshot shot = WaitForScene();
+        std::string window = WaitForWindow();
+        ASSERT_NE(window, "") << "no window titled \"" << Title << "\"; " << ProgramErrors();
+        EXPECT_GT(shot.Count(EdgeGreen), 200) << "no polygons on the screen";
+        EXPECT_GT(shot.Count(CounterRed), 20) << "no counter on the screen";
+
+        Rect place = Geometry(window);
+        if (c.fullScreen) {
+            EXPECT_TRUE(place.x == 0 && place.y == 0 && place.width == shot.width &&
+                        place.height == shot.height)
+                << "the window is " << Describe(place) << " on a " << shot.width << "x"
+                << shot.height << " screen";
+        } else {
+            EXPECT_TRUE(place.width == 640 && place.height == 480)
+                << "the window is " << Describe(place);
+        }
+        int factor = 0;
+        Rect page = PageIn(place, factor);
+        if (factor >= 1) {
+            EXPECT_EQ(CheckPagePlacement(shot, page, factor), "")
+                << "page " << Describe(page) << " scaled by " << factor;
+        }
+
+        e2e::Result focus = Tool({"xdotool", "windowfocus", window});
+        ASSERT_EQ(focus.status, 0) << focus.err;
+        Clock::time_point pressed = Clock::now();
+        if (c.hold) {
+            ASSERT_EQ(Tool({"xdotool", "keydown", "Escape"}).status, 0);
+            std::this_thread::sleep_for(milliseconds(200));
+            ASSERT_EQ(Tool({"xdotool", "keyup", "Escape"}).status, 0);
+        } else {
+            ASSERT_EQ(Tool({"xdotool", "key", "Escape"}).status, 0);
+        }
+        bool ended = EndsWithin(pressed, milliseconds(1000));
+        if (!ended) {
+            Tool({"xdotool", "keyup", "Escape"});
+        }
+        ASSERT_TRUE(ended) << "still running a second after Escape";
+        EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+    }
+}
+
+TEST_F(Window, FramesOptionEndsTheRunByItself) {
+    StartProgram({"--windowed", "--frames", "60"});
+    ASSERT_TRUE(program_.Wait(milliseconds(15000))) << "still running";
+    EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+}
+
+TEST_F(Window, CloseRequestFromTheWindowManagerEndsTheProgram) {
+#ifndef POLYHIT_E2E_HAVE_X11
+    GTEST_SKIP() << "built without Xlib: no way to send the request";
+#else
+    StartProgram({"--windowed"});
+    Screenshot shot = WaitForScene();
+    EXPECT_GT(shot.Count(EdgeGreen), 200);
+    std::string window = WaitForWindow();
+    ASSERT_NE(window, "") << ProgramErrors();
+
+    // What a window manager sends when the user closes the window.
+    Display* display = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast< ::Window>(std::stoul(window));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    Status sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    Clock::time_point asked = Clock::now();
+    XCloseDisplay(display);
+    ASSERT_NE(sent, 0);
+    ASSERT_TRUE(EndsWithin(asked, milliseconds(1000)))
+        << "still running a second after the request";
+    EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+#endif
+}
+
+}  // namespace
