@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Runs polyhit's benchmarks and prints each figure beside its target.
+
+    tools/bench_report.py BUILD_DIR
+
+Every target is a ratio of two figures measured in the same run, so the
+report means the same on a fast machine and a slow one. Exits 1 when a
+target is missed.
+"""
+import json
+import math
+import subprocess
+import sys
+
+
+def run(binary, extra=()):
+    out = subprocess.run([binary, "--benchmark_format=json", *extra], check=True,
+                         capture_output=True, text=True).stdout
+    return {b["name"]: b for b in json.loads(out)["benchmarks"]}
+
+
+def time_of(results, name):
+    entry = results[name]
+    return entry["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[entry["time_unit"]]
+
+
+def find(results, prefix):
+    for name in results:
+        if name.startswith(prefix) and "_BigO" not in name and "_RMS" not in name:
+            return name
+    raise KeyError(prefix)
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
+    lines = []
+    missed = 0
+
+    def report(figure, value, target, ok):
+        nonlocal missed
+        missed += 0 if ok else 1
+        lines.append(f"{figure:<46} {value:<22} {target:<26} {'ok' if ok else 'MISSED'}")
+
+    for program in ("edges", "circles", "circles_shown"):
+        results = run(f"{build}/bench/frame_bench_{program}")
+        frame_name = find(results, "polyhit-")
+        frame = time_of(results, find(results, frame_name.split("/")[0] + "/frame"))
+        clear = time_of(results, find(results, frame_name.split("/")[0] + "/clear_page"))
+        name = frame_name.split("/")[0]
+        ratio = frame / clear
+        report(f"{name}: frame / clearing a page", f"{ratio:.2f} ({frame/1e3:.1f} us)",
+               "at most 2", ratio <= 2)
+        allocs = results[find(results, name + "/frame")]["allocs_per_frame"]
+        report(f"{name}: allocations per frame", f"{allocs:g}", "0", allocs == 0)
+
+    results = run(f"{build}/bench/collision_bench")
+    search = {int(n.split("/")[2]): time_of(results, n) for n in results
+              if n.startswith("collision/search/") and n.split("/")[2].isdigit()}
+    plain = {int(n.split("/")[2]): time_of(results, n) for n in results
+             if n.startswith("collision/every_pair/")}
+    speedup = plain[1024] / search[1024]
+    report("collision: every pair / search at N = 1024", f"{speedup:.0f} x", "at least 50 x",
+           speedup >= 50)
+    sizes = sorted(search)
+    for small, large in zip(sizes, sizes[1:]):
+        grown = search[large] / search[small]
+        nlogn = (large * math.log(large)) / (small * math.log(small))
+        # "About N log N": within a quarter of it, since timings wobble.
+        report(f"collision: search N {small} -> {large}", f"{grown:.2f} x",
+               f"about N log N ({nlogn:.2f} x)", grown <= nlogn * 1.25)
+
+    results = run(f"{build}/bench/draw_bench")
+    pairs = [
+        ("draw: polygon far off / on the screen", "draw/polygon_far_off",
+         "draw/polygon_on_screen"),
+        ("draw: circle r 1e8 centred / r 300", "draw/circle_radius_1e8_centred",
+         "draw/circle_radius_300"),
+    ]
+    for figure, far, near in pairs:
+        ratio = time_of(results, far) / time_of(results, near)
+        report(figure, f"{ratio:.2f}", "at most 1", ratio <= 1)
+    # Not a target: an arc of a huge circle across the whole screen costs
+    # per shown column what any circle does.
+    arc = time_of(results, "draw/circle_radius_1e8_arc")
+    lines.append(f"{'draw: circle r 1e8 arc, per shown column':<46} {arc / 640:.2f} ns"
+                 f"{'':<15} {'(for comparison)':<26}")
+
+    print(f"{'figure':<46} {'measured':<22} {'target':<26} result")
+    print("\n".join(lines))
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
