@@ -16,18 +16,9 @@
 #include "display/raster.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
+#include "tests/support/point.h"
 
 namespace {
-
-struct Point {
-    double x;
-    double y;
-    bool operator==(const Point& other) const { return x == other.x && y == other.y; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Point& p) {
-    return out << "(" << p.x << ", " << p.y << ")";
-}
 
 // What the operations here may change or must leave: velocity, edge end
 // points, circle, and the vertices as loaded.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/failing_buffer.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -338,23 +340,6 @@ TEST(PolygonInput, AnUnopenedInputReadsNothing) {
     EXPECT_EQ(count, CountBefore);
     EXPECT_EQ(coordinate, CoordinateBefore);
 }
-
-// Gives its text, then fails as a device does, with errno set.
-class FailingBuffer : public std::streambuf {
-public:
-    explicit FailingBuffer(std::string text) : text_(std::move(text)) {
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
-    }
-
-protected:
-    int_type underflow() override {
-        errno = EIO;
-        throw std::ios_base::failure("device error");
-    }
-
-private:
-    std::string text_;
-};
 
 TEST(PolygonInput, KeepsTheErrorOfAFailedRead) {
     FailingBuffer buffer("12 ");

@@ -14,6 +14,8 @@
 #include "scene/edge.h"
 #include "scene/polygon.h"
 #include "scene/polygon_input.h"
+#include "tests/support/failing_buffer.h"
+#include "tests/support/point.h"
 
 // Refusals by name in failure messages.
 static void PrintTo(PolygonRefusal refusal, std::ostream* out) {
@@ -24,16 +26,6 @@ static void PrintTo(PolygonRefusal refusal, std::ostream* out) {
 }
 
 namespace {
-
-struct Point {
-    double x;
-    double y;
-    bool operator==(const Point& other) const { return x == other.x && y == other.y; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Point& p) {
-    return out << "(" << p.x << ", " << p.y << ")";
-}
 
 struct Segment {
     Point start;
@@ -92,7 +84,7 @@ std::vector<Vertex> Vertices(const Polygon& polygon) {
 
 // A polygon read from text, with the input it was read from.
 class Loaded {
-public:
+  public:
     explicit Loaded(const std::string& text, int32_t vx = 1, int32_t vy = 1)
         : stream(text), input(stream), polygon(input, vx, vy) {}
 
@@ -361,23 +353,6 @@ TEST(PolygonLoad, AnUnopenedFileIsRefusedWithTheReasonOfTheOpen) {
     EXPECT_EQ(polygon.edges.count, 0);
     EXPECT_EQ(polygon.vertices.count, 0);
 }
-
-// Gives its text, then fails as a device does, with errno set.
-class FailingBuffer : public std::streambuf {
-public:
-    explicit FailingBuffer(std::string text) : text_(std::move(text)) {
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
-    }
-
-protected:
-    int_type underflow() override {
-        errno = EIO;
-        throw std::ios_base::failure("device error");
-    }
-
-private:
-    std::string text_;
-};
 
 // A read error is not the end of the data: wherever it strikes, the file
 // gives no polygon, rather than one whose last vertices repeat.

@@ -18,21 +18,12 @@
 #include "display/raster.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
+#include "tests/support/point.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Point {
-    double x;
-    double y;
-    bool operator==(const Point& other) const { return x == other.x && y == other.y; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Point& p) {
-    return out << "(" << p.x << ", " << p.y << ")";
-}
 
 // The starting velocities of polygons 1 to 8.
 const std::array<Point, 8> StartingVelocity = {{
@@ -106,7 +97,7 @@ Place PlaceOf(const Polygon& polygon) {
 }
 
 class WorldFiles : public ::testing::Test {
-protected:
+  protected:
     // Writes polygon k (1 to 8) with these contents.
     void Write(int k, const std::string& text) { dir.Write(FileName(k), text); }
     void WriteSpread() {
