@@ -12,7 +12,7 @@ namespace {
 
 // Edges per leaf of the box tree: few enough that a leaf costs little,
 // many enough that the tree stays shallow.
-constexpr int LeafEdges = 8;
+constexpr size_t LeafEdges = 8;
 
 struct Box {
     double minX;
@@ -21,137 +21,121 @@ struct Box {
     double maxY;
 };
 
-struct Segment {
-    const Vec2* start;
-    const Vec2* end;
-    Box box;
-};
-
-// Boxes over runs of consecutive outline edges, which lie close together:
-// level 0 holds one box per leaf, each level above one box per two below.
-struct BoxTree {
-    std::vector<Segment> segments;
-    // The segments' end points again, one array per coordinate, in the
-    // same order, for the plain loop over a run of them.
-    std::vector<double> startX;
-    std::vector<double> startY;
-    std::vector<double> endX;
-    std::vector<double> endY;
-    std::vector<Box> nodes;
-    std::vector<int> levelStart;  // first node of each level, leaves first
-    std::vector<int> levelCount;
-};
-
 Box Union(const Box& a, const Box& b) {
     return Box{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
                std::max(a.maxY, b.maxY)};
 }
 
-// The polygon's edges that can cross anything. An edge whose ends coincide
-// has no line: every orientation against it, and its own against any other
-// line, is exactly 0 for finite points, so SegmentsCross rejects each of its
-// pairs. The box test can never prove that (its orientation is 0, not one
-// signed), so such edges are left out here, before any pair is looked at.
-// The polygon's edges, less those of no length: every orientation against
-// an edge whose ends coincide is 0, so SegmentsCross never passes them.
-void Gather(Polygon& polygon, std::vector<Segment>& out) {
-    out.clear();
+// What is kept about one polygon's edges between calls: their end points
+// (the edges' own objects), and, as of the polygon's last move, their
+// coordinates side by side and boxes over runs of consecutive edges, which
+// lie close together: level 0 holds one box per leaf, each level above one
+// box per two below. Rebuilt only after the polygon has moved, so a polygon
+// tested against seven others in a frame is gone over once.
+struct EdgeIndex {
+    bool gathered = false;
+    uint32_t builtAt = 0;
+    bool built = false;
+    std::vector<const Vec2*> starts;
+    std::vector<const Vec2*> ends;
+    std::vector<double> startX;
+    std::vector<double> startY;
+    std::vector<double> endX;
+    std::vector<double> endY;
+    std::vector<Box> nodes;
+    std::vector<size_t> levelStart;  // first node of each level, leaves first
+    std::vector<size_t> levelCount;
+
+    size_t size() const { return starts.size(); }
+};
+
+void FreeIndex(void* index) {
+    delete static_cast<EdgeIndex*>(index);
+}
+
+// The edges of no length are left out: every orientation against an edge
+// whose ends coincide is exactly 0 for finite points, so SegmentsCross
+// rejects all its pairs. Both ends of such an edge move by the same steps,
+// so it keeps no length.
+void GatherEdges(Polygon& polygon, EdgeIndex& index) {
     Visit<Edge>(polygon.edges, [&](Edge* edge) {
-        const Vec2& s = *edge->start;
-        const Vec2& e = *edge->end;
-        if (s.x == e.x && s.y == e.y) {
+        if (edge->start->x == edge->end->x && edge->start->y == edge->end->y) {
             return;
         }
-        out.push_back(Segment{&s, &e,
-                              Box{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x),
-                                  std::max(s.y, e.y)}});
+        index.starts.push_back(edge->start);
+        index.ends.push_back(edge->end);
     });
+    index.gathered = true;
 }
 
-// Whether p-q crosses one of the segments first .. last - 1 of the tree:
-// SegmentsCross over each of them, with the orientations of every end point
-// against p-q computed first in one loop the compiler can vectorize. The
-// arithmetic is SignedArea's, operation for operation.
-bool CrossesRun(const BoxTree& tree, const Vec2& p, const Vec2& q, size_t first, size_t last) {
-    double dx = q.x - p.x;
-    double dy = q.y - p.y;
-    double px = p.x;
-    double py = p.y;
-    const double* sx = tree.startX.data();
-    const double* sy = tree.startY.data();
-    const double* ex = tree.endX.data();
-    const double* ey = tree.endY.data();
-    // A segment can cross only when its ends lie strictly on both sides;
-    // the flags are gathered without branches, then the few are checked.
-    constexpr size_t Block = 16;
-    for (size_t base = first; base < last; base += Block) {
-        size_t end = std::min(last, base + Block);
-        int straddles = 0;
-        for (size_t i = base; i < end; ++i) {
-            double startArea = (dx * (sy[i] - py) - dy * (sx[i] - px)) * 0.5;
-            double endArea = (dx * (ey[i] - py) - dy * (ex[i] - px)) * 0.5;
-            straddles |= ((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) ? 1 : 0;
-        }
-        if (straddles == 0) {
-            continue;
-        }
-        for (size_t i = base; i < end; ++i) {
-            const Segment& other = tree.segments[i];
-            if (SegmentsCross(p, q, *other.start, *other.end)) {
-                return true;
-            }
-        }
+void Rebuild(EdgeIndex& index) {
+    size_t count = index.size();
+    index.startX.resize(count);
+    index.startY.resize(count);
+    index.endX.resize(count);
+    index.endY.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        index.startX[i] = index.starts[i]->x;
+        index.startY[i] = index.starts[i]->y;
+        index.endX[i] = index.ends[i]->x;
+        index.endY[i] = index.ends[i]->y;
     }
-    return false;
-}
-
-void Build(BoxTree& tree) {
-    tree.startX.clear();
-    tree.startY.clear();
-    tree.endX.clear();
-    tree.endY.clear();
-    for (const Segment& segment : tree.segments) {
-        tree.startX.push_back(segment.start->x);
-        tree.startY.push_back(segment.start->y);
-        tree.endX.push_back(segment.end->x);
-        tree.endY.push_back(segment.end->y);
-    }
-    tree.nodes.clear();
-    tree.levelStart.clear();
-    tree.levelCount.clear();
-    int count = static_cast<int>(tree.segments.size());
-    int leaves = (count + LeafEdges - 1) / LeafEdges;
-    tree.levelStart.push_back(0);
-    tree.levelCount.push_back(leaves);
-    for (int leaf = 0; leaf < leaves; ++leaf) {
-        int first = leaf * LeafEdges;
-        int last = std::min(count, first + LeafEdges);
-        Box box = tree.segments[static_cast<size_t>(first)].box;
-        for (int i = first + 1; i < last; ++i) {
-            box = Union(box, tree.segments[static_cast<size_t>(i)].box);
+    index.nodes.clear();
+    index.levelStart.clear();
+    index.levelCount.clear();
+    size_t leaves = (count + LeafEdges - 1) / LeafEdges;
+    index.levelStart.push_back(0);
+    index.levelCount.push_back(leaves);
+    for (size_t leaf = 0; leaf < leaves; ++leaf) {
+        size_t first = leaf * LeafEdges;
+        size_t last = std::min(count, first + LeafEdges);
+        Box box{index.startX[first], index.startY[first], index.startX[first], index.startY[first]};
+        for (size_t i = first; i < last; ++i) {
+            box = Union(box, Box{std::min(index.startX[i], index.endX[i]),
+                                 std::min(index.startY[i], index.endY[i]),
+                                 std::max(index.startX[i], index.endX[i]),
+                                 std::max(index.startY[i], index.endY[i])});
         }
-        tree.nodes.push_back(box);
+        index.nodes.push_back(box);
     }
-    while (tree.levelCount.back() > 1) {
-        int below = tree.levelStart.back();
-        int belowCount = tree.levelCount.back();
-        int start = static_cast<int>(tree.nodes.size());
-        int here = (belowCount + 1) / 2;
-        for (int i = 0; i < here; ++i) {
-            Box box = tree.nodes[static_cast<size_t>(below + 2 * i)];
+    while (index.levelCount.back() > 1) {
+        size_t below = index.levelStart.back();
+        size_t belowCount = index.levelCount.back();
+        size_t start = index.nodes.size();
+        size_t here = (belowCount + 1) / 2;
+        for (size_t i = 0; i < here; ++i) {
+            Box box = index.nodes[below + 2 * i];
             if (2 * i + 1 < belowCount) {
-                box = Union(box, tree.nodes[static_cast<size_t>(below + 2 * i + 1)]);
+                box = Union(box, index.nodes[below + 2 * i + 1]);
             }
-            tree.nodes.push_back(box);
+            index.nodes.push_back(box);
         }
-        tree.levelStart.push_back(start);
-        tree.levelCount.push_back(here);
+        index.levelStart.push_back(start);
+        index.levelCount.push_back(here);
     }
+}
+
+EdgeIndex& IndexOf(Polygon& polygon) {
+    if (polygon.collisionIndex == nullptr) {
+        polygon.collisionIndex = new EdgeIndex();
+        polygon.freeCollisionIndex = FreeIndex;
+    }
+    auto& index = *static_cast<EdgeIndex*>(polygon.collisionIndex);
+    if (!index.gathered) {
+        GatherEdges(polygon, index);
+    }
+    if (!index.built || index.builtAt != polygon.moveCount) {
+        Rebuild(index);
+        index.built = true;
+        index.builtAt = polygon.moveCount;
+    }
+    return index;
 }
 
 // True when the whole box lies strictly on one side of the line through
 // p and q, by more than the orientation test's rounding can move a point:
-// SignedArea then has one sign for every point in it, whatever rounds.
+// SignedArea then has one sign for every point in it, whatever rounds, and
+// SegmentsCross rejects every segment inside it.
 bool OneSide(const Vec2& p, const Vec2& q, const Box& box) {
     double dx = q.x - p.x;
     double dy = q.y - p.y;
@@ -171,73 +155,70 @@ bool OneSide(const Vec2& p, const Vec2& q, const Box& box) {
     return least > margin || most < -margin;
 }
 
+// Whether p-q crosses one of the edges first .. last - 1: the orientations
+// of their ends against p-q first, without branches, in blocks; only a block
+// where some edge straddles the line goes on to SegmentsCross.
+bool CrossesRun(const EdgeIndex& index, const Vec2& p, const Vec2& q, size_t first, size_t last) {
+    double dx = q.x - p.x;
+    double dy = q.y - p.y;
+    double px = p.x;
+    double py = p.y;
+    constexpr size_t Block = 16;
+    for (size_t base = first; base < last; base += Block) {
+        size_t end = std::min(last, base + Block);
+        int straddles = 0;
+        for (size_t i = base; i < end; ++i) {
+            double startArea = (dx * (index.startY[i] - py) - dy * (index.startX[i] - px)) * 0.5;
+            double endArea = (dx * (index.endY[i] - py) - dy * (index.endX[i] - px)) * 0.5;
+            straddles |= ((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) ? 1 : 0;
+        }
+        if (straddles == 0) {
+            continue;
+        }
+        for (size_t i = base; i < end; ++i) {
+            if (SegmentsCross(p, q, *index.starts[i], *index.ends[i])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Whether the edge p-q crosses an edge below the given node.
-bool SearchNode(const BoxTree& tree, const Vec2& p, const Vec2& q, int level, int index) {
-    const Box& box =
-        tree.nodes[static_cast<size_t>(tree.levelStart[static_cast<size_t>(level)] + index)];
-    if (OneSide(p, q, box)) {
+bool SearchNode(const EdgeIndex& index, const Vec2& p, const Vec2& q, size_t level, size_t node) {
+    if (OneSide(p, q, index.nodes[index.levelStart[level] + node])) {
         return false;
     }
     if (level == 0) {
-        size_t first = static_cast<size_t>(index) * LeafEdges;
-        size_t last = std::min(tree.segments.size(), first + LeafEdges);
-        return CrossesRun(tree, p, q, first, last);
+        size_t first = node * LeafEdges;
+        return CrossesRun(index, p, q, first, std::min(index.size(), first + LeafEdges));
     }
-    int belowCount = tree.levelCount[static_cast<size_t>(level - 1)];
-    if (SearchNode(tree, p, q, level - 1, 2 * index)) {
+    size_t belowCount = index.levelCount[level - 1];
+    if (SearchNode(index, p, q, level - 1, 2 * node)) {
         return true;
     }
-    return 2 * index + 1 < belowCount && SearchNode(tree, p, q, level - 1, 2 * index + 1);
+    return 2 * node + 1 < belowCount && SearchNode(index, p, q, level - 1, 2 * node + 1);
 }
-
-Box BoxOf(const std::vector<Segment>& segments) {
-    Box box = segments.front().box;
-    for (const Segment& segment : segments) {
-        box = Union(box, segment.box);
-    }
-    return box;
-}
-
-// Drops the segments whose line has the whole box on one side: no segment
-// inside the box can straddle them.
-void KeepLinesThrough(std::vector<Segment>& segments, const Box& box) {
-    size_t kept = 0;
-    for (const Segment& segment : segments) {
-        if (!OneSide(*segment.start, *segment.end, box)) {
-            segments[kept++] = segment;
-        }
-    }
-    segments.resize(kept);
-}
-
-// Scratch kept between calls, so that a frame allocates nothing once the
-// largest polygons have been seen.
-BoxTree others;
-std::vector<Segment> mine;
 
 }  // namespace
 
 bool AnyEdgesCross(Polygon& a, Polygon& b) {
-    Gather(a, mine);
-    Gather(b, others.segments);
-    if (mine.empty() || others.segments.empty()) {
+    EdgeIndex& mine = IndexOf(a);
+    EdgeIndex& theirs = IndexOf(b);
+    if (mine.size() == 0 || theirs.size() == 0) {
         return false;
     }
-    // A pair needs each edge to straddle the other's line: first keep the
-    // edges of b whose line passes through a's box, then the edges of a
-    // whose line passes through what is left of b.
-    KeepLinesThrough(others.segments, BoxOf(mine));
-    if (others.segments.empty()) {
-        return false;
-    }
-    KeepLinesThrough(mine, BoxOf(others.segments));
-    if (mine.empty()) {
-        return false;
-    }
-    Build(others);
-    int top = static_cast<int>(others.levelCount.size()) - 1;
-    for (const Segment& edge : mine) {
-        if (SearchNode(others, *edge.start, *edge.end, top, 0)) {
+    // SegmentsCross gives the same answer with its two segments exchanged
+    // (the same four orientations, the same tests), so the polygon with
+    // fewer edges asks and the other's boxes answer.
+    const EdgeIndex& asking = mine.size() <= theirs.size() ? mine : theirs;
+    const EdgeIndex& answering = mine.size() <= theirs.size() ? theirs : mine;
+    size_t top = answering.levelCount.size() - 1;
+    const Box& all = answering.nodes.back();
+    for (size_t i = 0; i < asking.size(); ++i) {
+        const Vec2& p = *asking.starts[i];
+        const Vec2& q = *asking.ends[i];
+        if (!OneSide(p, q, all) && SearchNode(answering, p, q, top, 0)) {
             return true;
         }
     }

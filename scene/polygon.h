@@ -21,6 +21,13 @@ public:
     NodeList edges;
     NodeList vertices;
     Circle* boundingCircle;
+    // How often the polygon has moved: tells the collision test when what
+    // it keeps about the polygon's edges is out of date.
+    uint32_t moveCount;
+    // What the collision test keeps about the edges between calls, owned by
+    // the polygon and freed with it through freeCollisionIndex.
+    void* collisionIndex;
+    void (*freeCollisionIndex)(void*);
 
     // Reads one polygon from input. When the input gives no polygon, the
     // polygon stays empty (no edge, no vertex) and input.refusal says why.

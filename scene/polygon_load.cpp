@@ -40,7 +40,11 @@ PolygonRefusal CheckCount(const PolygonInput& input, int32_t n) {
 }  // namespace
 
 Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
-    : velocity(nullptr), boundingCircle(nullptr) {
+    : velocity(nullptr),
+      boundingCircle(nullptr),
+      moveCount(0),
+      collisionIndex(nullptr),
+      freeCollisionIndex(nullptr) {
     if (input.refusal == PolygonRefusal::None) {
         int32_t n = 0;
         input.ReadCount(n);
@@ -128,4 +132,7 @@ Polygon::~Polygon() {
     vertices.options |= NodeList::OwnsNodes;
     delete boundingCircle;
     delete velocity;
+    if (freeCollisionIndex != nullptr) {
+        freeCollisionIndex(collisionIndex);
+    }
 }

@@ -42,6 +42,7 @@ void Polygon::Move() {
     const Vec2& step = *velocity;
     Visit<Edge>(edges, [&](Edge* edge) { edge->Translate(step); });
     c.Add(step);
+    ++moveCount;
 }
 
 void Polygon::DrawEdges(unsigned char* buffer) {
