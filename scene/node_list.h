@@ -84,9 +84,9 @@ void Visit(NodeList& list, Body body) {
     if (list.cursor == nullptr) {
         return;
     }
-    T* item = nullptr;
     bool more = true;
     while (more) {
+        T* item = nullptr;
         list.Current(item);
         more = list.StepForward();
         body(item);
