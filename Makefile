@@ -7,10 +7,15 @@
 #                 and a sanitizer build
 #   make capture  record docs/demo.gif
 #   make build    build the release programs and tools
+#   make bench    build the benchmarks and print every figure beside its target
+#   make fuzz     install clang if missing, build the fuzz targets and run each
+#                 for FUZZ_SECONDS (default 60) on its corpus, all at once;
+#                 fails when any of them finds a crash, a leak or an input
+#                 slower than FUZZ_TIMEOUT seconds (default 1)
 # Warnings are errors when CI=true or WERROR=ON.
 
-DEB_PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpng-dev \
-                libgif-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xdotool x11-apps
+DEB_PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
+                libgif-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xdotool x11-apps valgrind
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 JOBS ?= $(shell nproc)
@@ -18,11 +23,30 @@ PROGRAM ?= polyhit-edges
 PROGRAMS := polyhit-edges polyhit-circles polyhit-circles-shown
 RELEASE := build/release
 NO_DISPLAY_GIF := $(RELEASE)/demo.gif
+FUZZ_DEB_PACKAGES := clang-14 libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 1
+FUZZ_TARGETS := fuzz_polygon_reader fuzz_scene_edges fuzz_scene_circles fuzz_scene_circles_shown \
+                fuzz_crossing_search
+FUZZ_BUILD := build/fuzz
+# New inputs go to the build folder; fuzz/corpus holds the committed seeds.
+# A report can deadlock in the sanitizer's allocator (a timeout signal that
+# lands inside malloc), so each run is killed two minutes past its time.
+FUZZ_FLAGS := -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=512 -max_len=4096 -print_final_stats=1
 
-.PHONY: deps build run capture test test-debug test-sanitize clean
+.PHONY: deps fuzz-deps build run capture test test-debug test-sanitize bench fuzz clean
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+
+fuzz-deps:
+	@missing=""; for p in $(FUZZ_DEB_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -57,6 +81,35 @@ test-sanitize: deps
 	ctest --preset sanitize -j $(JOBS)
 
 test: test-debug test-sanitize
+
+bench: build
+	python3 tools/bench_report.py $(RELEASE)
+
+fuzz: deps fuzz-deps
+	cmake --preset fuzz -DPOLYHIT_WERROR=$(WERROR)
+	cmake --build --preset fuzz -j $(JOBS)
+	@failed=""; pids=""; \
+	for t in $(FUZZ_TARGETS); do \
+	  case $$t in fuzz_scene_*) seeds=fuzz/corpus/fuzz_scene;; *) seeds=fuzz/corpus/$$t;; esac; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t fuzz/artifacts/$$t; \
+	  timeout -s KILL $$(($(FUZZ_SECONDS) + 120)) \
+	    $(FUZZ_BUILD)/fuzz/$$t $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=fuzz/artifacts/$$t/ $(FUZZ_BUILD)/corpus/$$t $$seeds \
+	    > $(FUZZ_BUILD)/$$t.log 2>&1 & pids="$$pids $$!"; \
+	done; \
+	set -- $$pids; \
+	for t in $(FUZZ_TARGETS); do \
+	  wait $$1; status=$$?; \
+	  if [ $$status = 0 ]; then \
+	    echo "$$t: $$(grep -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/$$t.log | tr -s ' ' | cut -d' ' -f2) runs, no crash"; \
+	  else \
+	    failed="$$failed $$t"; echo "$$t: FAILED, see $(FUZZ_BUILD)/$$t.log and fuzz/artifacts/$$t/"; \
+	    if [ $$status = 137 ]; then echo "  it hung and was killed (a report that never finished)"; fi; \
+	    grep -E 'ERROR|SUMMARY|guard byte|invariant' $(FUZZ_BUILD)/$$t.log | head -5; \
+	  fi; \
+	  shift; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Fuzzing failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build

@@ -1,0 +1,64 @@
+// The crossing search against counting every edge pair: the input as two
+// polygon files split at the first '|' (one piece alone is both), compared
+// as read and after a few moves, in both orders.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "scene/crossing_search.h"
+#include "scene/polygon.h"
+#include "tests/support/literal_crossing.h"
+
+namespace {
+
+constexpr int Moves = 3;
+// Counting every pair is quadratic: larger pairs are left to the scene
+// target, which runs the search alone.
+constexpr int64_t PairLimit = 200000;
+
+struct Read {
+    explicit Read(const std::string& bytes) : stream(bytes), input(stream), polygon(input, 1, -1) {}
+    std::istringstream stream;
+    PolygonInput input;
+    Polygon polygon;
+};
+
+void Compare(Polygon& a, Polygon& b, int step) {
+    bool expected = CountCrossingEdgePairs(a, b) != 0;
+    if (AnyEdgesCross(a, b) != expected) {
+        std::fprintf(stderr, "after %d moves the search says %s, counting every pair %s\n", step,
+                     expected ? "no crossing" : "a crossing", expected ? "one" : "none");
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    size_t bar = bytes.find('|');
+    Read a(bytes.substr(0, bar));
+    Read b(bar == std::string::npos ? bytes : bytes.substr(bar + 1));
+    if (a.input.refusal != PolygonRefusal::None || b.input.refusal != PolygonRefusal::None) {
+        return 0;
+    }
+    if (static_cast<int64_t>(a.polygon.edges.count) * b.polygon.edges.count > PairLimit) {
+        return 0;
+    }
+    a.polygon.ComputeBoundingCircle();
+    b.polygon.velocity->x = -1;
+    b.polygon.velocity->y = 1;
+    b.polygon.ComputeBoundingCircle();
+    for (int step = 0; step <= Moves; ++step) {
+        if (step > 0) {
+            a.polygon.Move();
+            b.polygon.Move();
+        }
+        Compare(a.polygon, b.polygon, step);
+        Compare(b.polygon, a.polygon, step);
+    }
+    return 0;
+}
