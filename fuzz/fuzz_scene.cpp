@@ -4,14 +4,15 @@
 // Splitting the input: each '|' byte ends a piece, up to eight pieces (the
 // eighth takes the rest, '|' included). With n < 8 pieces, poly<k>.txt
 // gets piece (k - 1) mod n, so "3 1 1 2 2 3 1" alone gives eight copies of
-// one triangle. The files are written into one temporary folder per
-// process, rewritten for every input.
+// one triangle. The files are written into a temporary folder made for the
+// input and removed once the World has read them.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,21 +21,15 @@
 
 namespace {
 
-constexpr int Files = 8;
 constexpr int Frames = 200;
 constexpr uint8_t Separator = '|';
 
-std::string folder;
-
-void RemoveFolder() {
-    for (int k = 1; k <= Files; ++k) {
-        std::remove((folder + "/poly" + std::to_string(k) + ".txt").c_str());
-    }
-    rmdir(folder.c_str());
-}
-
-const std::string& Folder() {
-    if (folder.empty()) {
+// A temporary folder holding the eight files, for as long as the World
+// reads them: it is gone before the frames run, so an input that ends the
+// process later leaves nothing behind.
+class Files {
+  public:
+    explicit Files(const std::vector<std::string>& pieces) {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") +
                               "/polyhit-fuzz-XXXXXX";
@@ -44,35 +39,46 @@ const std::string& Folder() {
             std::perror("polyhit fuzz: mkdtemp");
             std::abort();
         }
-        folder = name.data();
-        std::atexit(RemoveFolder);
+        folder_ = name.data();
+        for (int k = 1; k <= Count; ++k) {
+            const std::string& bytes = pieces[static_cast<size_t>(k - 1) % pieces.size()];
+            FILE* file = std::fopen(Path(k).c_str(), "wb");
+            if (file == nullptr ||
+                std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+                std::fclose(file) != 0) {
+                std::perror("polyhit fuzz: writing a polygon file");
+                std::abort();
+            }
+        }
     }
-    return folder;
-}
+    ~Files() {
+        for (int k = 1; k <= Count; ++k) {
+            std::remove(Path(k).c_str());
+        }
+        rmdir(folder_.c_str());
+    }
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
+
+    static constexpr int Count = 8;
+    const std::string& folder() const { return folder_; }
+
+  private:
+    std::string Path(int k) const { return folder_ + "/poly" + std::to_string(k) + ".txt"; }
+
+    std::string folder_;
+};
 
 std::vector<std::string> Split(const uint8_t* data, size_t size) {
     std::vector<std::string> pieces(1);
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] == Separator && pieces.size() < Files) {
+        if (data[i] == Separator && pieces.size() < Files::Count) {
             pieces.emplace_back();
         } else {
             pieces.back().push_back(static_cast<char>(data[i]));
         }
     }
     return pieces;
-}
-
-void WriteFiles(const std::vector<std::string>& pieces) {
-    for (int k = 1; k <= Files; ++k) {
-        const std::string& bytes = pieces[static_cast<size_t>(k - 1) % pieces.size()];
-        std::string path = Folder() + "/poly" + std::to_string(k) + ".txt";
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-            std::fclose(file) != 0) {
-            std::perror("polyhit fuzz: writing a polygon file");
-            std::abort();
-        }
-    }
 }
 
 GuardedPage& Page() {
@@ -83,20 +89,23 @@ GuardedPage& Page() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    WriteFiles(Split(data, size));
     std::string refusal;
-    World world(Folder().c_str(), &refusal);
-    int32_t expected = refusal.empty() ? Files : 0;
-    if (world.polygons.count != expected || world.partners.count != expected) {
+    std::unique_ptr<World> world;
+    {
+        Files files(Split(data, size));
+        world = std::make_unique<World>(files.folder().c_str(), &refusal);
+    }
+    int32_t expected = refusal.empty() ? Files::Count : 0;
+    if (world->polygons.count != expected || world->partners.count != expected) {
         std::fprintf(stderr, "the World holds %d polygons (refusal: \"%s\")\n",
-                     world.polygons.count, refusal.c_str());
+                     world->polygons.count, refusal.c_str());
         std::abort();
     }
     GuardedPage& page = Page();
     page.Lock();
     for (int frame = 0; frame < Frames; ++frame) {
-        world.Update();
-        world.Draw(page.pixels());
+        world->Update();
+        world->Draw(page.pixels());
         page.CheckGuards("after a frame");
     }
     page.Unlock();

@@ -11,7 +11,7 @@
 #include "display/raster.h"
 
 class GuardedPage {
-public:
+  public:
     static constexpr size_t GuardSize = 4096;
     static constexpr size_t PageSize = static_cast<size_t>(ScreenWidth) * ScreenHeight;
 
@@ -44,13 +44,12 @@ public:
         }
     }
 
-private:
+  private:
     // A pattern no palette index run would leave by chance.
     static unsigned char Pattern(size_t i) { return static_cast<unsigned char>(0xA5 ^ (i * 37)); }
 
     [[noreturn]] static void Report(const char* when, const char* side, size_t distance) {
-        std::fprintf(stderr, "guard byte %zu bytes %s the page changed %s\n", distance, side,
-                     when);
+        std::fprintf(stderr, "guard byte %zu bytes %s the page changed %s\n", distance, side, when);
         std::abort();
     }
 

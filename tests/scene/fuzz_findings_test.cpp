@@ -41,15 +41,23 @@ TEST(FuzzFindings, EdgesWithCoincidentEndsDecideAsCountingEveryPair) {
         {"repeats along a shared line", "30 0 200 600 200", "20 100 200 400 200", false},
         {"a point far off at the float limit", "30 3.4028235e38 -3.4028235e38",
          "3 -3.4028235e38 3.4028235e38 3.4028235e38 3.4028235e38 0 0", false},
-        {"repeats of a long crossing segment", "40 1e30 0 -1e30 1", "3 0 -1e30 0 1e30 1 0",
-         true},
+        {"repeats of a long crossing segment", "40 1e30 0 -1e30 1", "3 0 -1e30 0 1e30 1 0", true},
     };
     for (const Case& c : cases) {
         auto a = Make(c.a);
         auto b = Make(c.b);
         ASSERT_EQ(CountCrossingEdgePairs(*a, *b) != 0, c.cross) << c.name;
-        EXPECT_EQ(AnyEdgesCross(*a, *b), CountCrossingEdgePairs(*a, *b) != 0) << c.name;
-        EXPECT_EQ(AnyEdgesCross(*b, *a), CountCrossingEdgePairs(*b, *a) != 0) << c.name;
+        // As read, then as the search sees them again after each move.
+        for (int move = 0; move <= 3; ++move) {
+            if (move > 0) {
+                a->Move();
+                b->Move();
+            }
+            EXPECT_EQ(AnyEdgesCross(*a, *b), CountCrossingEdgePairs(*a, *b) != 0)
+                << c.name << ", move " << move;
+            EXPECT_EQ(AnyEdgesCross(*b, *a), CountCrossingEdgePairs(*b, *a) != 0)
+                << c.name << ", move " << move;
+        }
     }
 }
 
