@@ -214,11 +214,10 @@ bool AnyEdgesCross(Polygon& a, Polygon& b) {
     const EdgeIndex& asking = mine.size() <= theirs.size() ? mine : theirs;
     const EdgeIndex& answering = mine.size() <= theirs.size() ? theirs : mine;
     size_t top = answering.levelCount.size() - 1;
-    const Box& all = answering.nodes.back();
     for (size_t i = 0; i < asking.size(); ++i) {
         const Vec2& p = *asking.starts[i];
         const Vec2& q = *asking.ends[i];
-        if (!OneSide(p, q, all) && SearchNode(answering, p, q, top, 0)) {
+        if (SearchNode(answering, p, q, top, 0)) {
             return true;
         }
     }

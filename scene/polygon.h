@@ -52,8 +52,8 @@ private:
     // For each key in the vertex list, its node nearest the head.
     using FirstOfKey = std::map<uint32_t, ListNode*>;
     void InsertVertex(Vec2* vertex, uint32_t key, FirstOfKey& firstOfKey);
-    // Frees the edges and vertices a refused read had made; both lists end
-    // up empty.
+    // Frees the edges and vertices and empties both lists: for a refused
+    // read, and when the polygon goes.
     void DiscardOutline();
 };
 

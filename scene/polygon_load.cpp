@@ -125,11 +125,7 @@ void Polygon::DiscardOutline() {
 }
 
 Polygon::~Polygon() {
-    Visit<Edge>(edges, [](Edge* edge) { delete edge; });
-    Visit<Vec2>(vertices, [](Vec2* vertex) { delete vertex; });
-    // The polygon is done with its lists: they may free their nodes now.
-    edges.options |= NodeList::OwnsNodes;
-    vertices.options |= NodeList::OwnsNodes;
+    DiscardOutline();
     delete boundingCircle;
     delete velocity;
     if (freeCollisionIndex != nullptr) {
