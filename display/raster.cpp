@@ -72,9 +72,47 @@ bool VisibleSteps(int64_t origin, int step, int64_t n, int64_t size, int64_t& fi
     return first <= last;
 }
 
-// The same pixels as the stepping loop, each found from its index k by the
-// closed form of the loop, so only the visible part is walked. Products
-// stay below 2^64: k and both extents are below 2^32.
+// Calls put(k, offset) for k = first..last, where offset is the line's
+// minor-axis offset at major step k: floor((k * a - 1) / b) + bias where
+// k * a > 0, and 0 where it is 0 (a <= b). Only the first offset needs a
+// division; the rest follow from the remainder, as the stepping loop's
+// error term does. Products stay below 2^64: k and both extents are below
+// 2^32.
+template <class PutPixel>
+void WalkMinorAxis(int64_t first, int64_t last, uint64_t a, uint64_t b, int64_t bias,
+                   PutPixel put) {
+    int64_t k = first;
+    if (k == 0) {
+        put(0, 0);
+        ++k;
+    }
+    if (k > last) {
+        return;
+    }
+    if (a == 0) {
+        for (; k <= last; ++k) {
+            put(k, 0);
+        }
+        return;
+    }
+    uint64_t n = static_cast<uint64_t>(k) * a - 1;
+    int64_t offset = static_cast<int64_t>(n / b) + bias;
+    uint64_t rest = n % b;
+    while (true) {
+        put(k, offset);
+        if (++k > last) {
+            return;
+        }
+        rest += a;  // below 2 * b, as a <= b
+        if (rest >= b) {
+            rest -= b;
+            ++offset;
+        }
+    }
+}
+
+// The same pixels as the stepping loop, found from the closed form of the
+// loop at the first visible step, so only the visible part is walked.
 void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
                  int32_t pitch) {
     int64_t dx = static_cast<int64_t>(x1) - x0;
@@ -90,29 +128,25 @@ void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, uns
         if (!VisibleSteps(x0, xStep, static_cast<int64_t>(adx), ScreenWidth, first, last)) {
             return;
         }
-        for (int64_t k = first; k <= last; ++k) {
-            uint64_t kdy = static_cast<uint64_t>(k) * ady;
-            int64_t m = kdy == 0 ? 0 : static_cast<int64_t>((kdy - 1) / adx);
+        WalkMinorAxis(first, last, ady, adx, 0, [&](int64_t k, int64_t m) {
             int64_t x = x0 + xStep * k;
             int64_t y = y0 + yStep * m;
             if (OnScreen(x, y)) {
                 Put(x, y, colour, buffer, pitch);
             }
-        }
+        });
     } else {
         // Column offset: ceil(k * dx / dy).
         if (!VisibleSteps(y0, yStep, static_cast<int64_t>(ady), ScreenHeight, first, last)) {
             return;
         }
-        for (int64_t k = first; k <= last; ++k) {
-            uint64_t kdx = static_cast<uint64_t>(k) * adx;
-            int64_t c = kdx == 0 ? 0 : static_cast<int64_t>((kdx - 1) / ady + 1);
+        WalkMinorAxis(first, last, adx, ady, 1, [&](int64_t k, int64_t c) {
             int64_t x = x0 + xStep * c;
             int64_t y = y0 + yStep * k;
             if (OnScreen(x, y)) {
                 Put(x, y, colour, buffer, pitch);
             }
-        }
+        });
     }
 }
 

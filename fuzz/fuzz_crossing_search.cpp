@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/vertex_budget.h"
 #include "scene/crossing_search.h"
 #include "scene/polygon.h"
 #include "tests/support/literal_crossing.h"
@@ -15,8 +16,8 @@
 namespace {
 
 constexpr int Moves = 3;
-// Counting every pair is quadratic: larger pairs are left to the scene
-// target, which runs the search alone.
+// Counting every pair is quadratic: larger pairs are skipped before they
+// are read (the ordinary tests run the search on large polygons).
 constexpr int64_t PairLimit = 200000;
 
 struct Read {
@@ -40,12 +41,14 @@ void Compare(Polygon& a, Polygon& b, int step) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     size_t bar = bytes.find('|');
-    Read a(bytes.substr(0, bar));
-    Read b(bar == std::string::npos ? bytes : bytes.substr(bar + 1));
-    if (a.input.refusal != PolygonRefusal::None || b.input.refusal != PolygonRefusal::None) {
-        return 0;
+    std::string first = bytes.substr(0, bar);
+    std::string second = bar == std::string::npos ? bytes : bytes.substr(bar + 1);
+    if (static_cast<int64_t>(DeclaredVertices(first)) * DeclaredVertices(second) > PairLimit) {
+        return SkippedInput;
     }
-    if (static_cast<int64_t>(a.polygon.edges.count) * b.polygon.edges.count > PairLimit) {
+    Read a(first);
+    Read b(second);
+    if (a.input.refusal != PolygonRefusal::None || b.input.refusal != PolygonRefusal::None) {
         return 0;
     }
     a.polygon.ComputeBoundingCircle();

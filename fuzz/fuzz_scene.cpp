@@ -1,6 +1,13 @@
 // The input as the eight polygon files of a World, then 200 frames of
 // Update and Draw into a guarded page, the guards checked after each frame.
 //
+// Scenes of more than SceneVertexLimit vertices in all are skipped before
+// they are built: a frame's work grows with the vertices (every collision
+// moves two whole outlines), and 200 frames of larger scenes do not fit the
+// time an input may take. One file of up to the vertex limit is the polygon
+// reader target's input; the ordinary tests run scenes of 100000-vertex
+// polygons.
+//
 // Splitting the input: each '|' byte ends a piece, up to eight pieces (the
 // eighth takes the rest, '|' included). With n < 8 pieces, poly<k>.txt
 // gets piece (k - 1) mod n, so "3 1 1 2 2 3 1" alone gives eight copies of
@@ -17,11 +24,13 @@
 #include <vector>
 
 #include "fuzz/guarded_page.h"
+#include "fuzz/vertex_budget.h"
 #include "scene/world.h"
 
 namespace {
 
 constexpr int Frames = 200;
+constexpr int64_t SceneVertexLimit = 4096;
 constexpr uint8_t Separator = '|';
 
 // A temporary folder holding the eight files, for as long as the World
@@ -89,10 +98,18 @@ GuardedPage& Page() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> pieces = Split(data, size);
+    int64_t vertices = 0;
+    for (int k = 0; k < Files::Count; ++k) {
+        vertices += DeclaredVertices(pieces[static_cast<size_t>(k) % pieces.size()]);
+    }
+    if (vertices > SceneVertexLimit) {
+        return SkippedInput;
+    }
     std::string refusal;
     std::unique_ptr<World> world;
     {
-        Files files(Split(data, size));
+        Files files(pieces);
         world = std::make_unique<World>(files.folder().c_str(), &refusal);
     }
     int32_t expected = refusal.empty() ? Files::Count : 0;
