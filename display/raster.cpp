@@ -72,47 +72,68 @@ bool VisibleSteps(int64_t origin, int step, int64_t n, int64_t size, int64_t& fi
     return first <= last;
 }
 
-// Calls put(k, offset) for k = first..last, where offset is the line's
-// minor-axis offset at major step k: floor((k * a - 1) / b) + bias where
-// k * a > 0, and 0 where it is 0 (a <= b). Only the first offset needs a
-// division; the rest follow from the remainder, as the stepping loop's
-// error term does. Products stay below 2^64: k and both extents are below
-// 2^32.
-template <class PutPixel>
-void WalkMinorAxis(int64_t first, int64_t last, uint64_t a, uint64_t b, int64_t bias,
-                   PutPixel put) {
+// One line's pixels k = first..last, for the clipped case. Pixel k lies
+// at origin + k * major + offset(k) * minor, where offset(k) is
+// floor((k * a - 1) / b) + bias when k * a > 0 and 0 when it is 0
+// (a <= b): the stepping loop's closed form.
+struct LineWalk {
+    int64_t x0, y0;
+    int64_t majorX, majorY;
+    int64_t minorX, minorY;
+    uint64_t a, b;
+    int64_t bias;
+};
+
+void PutIfOnScreen(int64_t x, int64_t y, int colour, unsigned char* buffer, int32_t pitch) {
+    if (OnScreen(x, y)) {
+        Put(x, y, colour, buffer, pitch);
+    }
+}
+
+// Only the first offset needs a division; the rest follow from the
+// remainder, as the stepping loop's error term does. Products stay below
+// 2^64: k and both extents are below 2^32.
+void WalkLine(const LineWalk& w, int64_t first, int64_t last, int colour, unsigned char* buffer,
+              int32_t pitch) {
     int64_t k = first;
     if (k == 0) {
-        put(0, 0);
+        PutIfOnScreen(w.x0, w.y0, colour, buffer, pitch);
         ++k;
     }
     if (k > last) {
         return;
     }
-    if (a == 0) {
-        for (; k <= last; ++k) {
-            put(k, 0);
-        }
-        return;
+    const uint64_t a = w.a;
+    const uint64_t b = w.b;
+    int64_t offset = 0;
+    uint64_t rest = 0;
+    if (a != 0) {
+        uint64_t n = static_cast<uint64_t>(k) * a - 1;
+        offset = static_cast<int64_t>(n / b) + w.bias;
+        rest = n % b;
     }
-    uint64_t n = static_cast<uint64_t>(k) * a - 1;
-    int64_t offset = static_cast<int64_t>(n / b) + bias;
-    uint64_t rest = n % b;
-    while (true) {
-        put(k, offset);
-        if (++k > last) {
-            return;
-        }
+    int64_t x = w.x0 + k * w.majorX + offset * w.minorX;
+    int64_t y = w.y0 + k * w.majorY + offset * w.minorY;
+    const int64_t majorX = w.majorX;
+    const int64_t majorY = w.majorY;
+    const int64_t minorX = a != 0 ? w.minorX : 0;
+    const int64_t minorY = a != 0 ? w.minorY : 0;
+    const uint64_t limit = a != 0 ? b : 1;  // with a == 0, rest stays 0
+    for (int64_t steps = last - k; steps >= 0; --steps) {
+        PutIfOnScreen(x, y, colour, buffer, pitch);
+        x += majorX;
+        y += majorY;
         rest += a;  // below 2 * b, as a <= b
-        if (rest >= b) {
-            rest -= b;
-            ++offset;
+        if (rest >= limit) {
+            rest -= limit;
+            x += minorX;
+            y += minorY;
         }
     }
 }
 
-// The same pixels as the stepping loop, found from the closed form of the
-// loop at the first visible step, so only the visible part is walked.
+// The same pixels as the stepping loop, found from the loop's closed form
+// at the first visible step, so only the visible part is walked.
 void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
                  int32_t pitch) {
     int64_t dx = static_cast<int64_t>(x1) - x0;
@@ -128,25 +149,13 @@ void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, uns
         if (!VisibleSteps(x0, xStep, static_cast<int64_t>(adx), ScreenWidth, first, last)) {
             return;
         }
-        WalkMinorAxis(first, last, ady, adx, 0, [&](int64_t k, int64_t m) {
-            int64_t x = x0 + xStep * k;
-            int64_t y = y0 + yStep * m;
-            if (OnScreen(x, y)) {
-                Put(x, y, colour, buffer, pitch);
-            }
-        });
+        WalkLine({x0, y0, xStep, 0, 0, yStep, ady, adx, 0}, first, last, colour, buffer, pitch);
     } else {
         // Column offset: ceil(k * dx / dy).
         if (!VisibleSteps(y0, yStep, static_cast<int64_t>(ady), ScreenHeight, first, last)) {
             return;
         }
-        WalkMinorAxis(first, last, adx, ady, 1, [&](int64_t k, int64_t c) {
-            int64_t x = x0 + xStep * c;
-            int64_t y = y0 + yStep * k;
-            if (OnScreen(x, y)) {
-                Put(x, y, colour, buffer, pitch);
-            }
-        });
+        WalkLine({x0, y0, 0, yStep, xStep, 0, adx, ady, 1}, first, last, colour, buffer, pitch);
     }
 }
 

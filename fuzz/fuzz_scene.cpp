@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int Frames = 200;
-constexpr int64_t SceneVertexLimit = 4096;
+constexpr int64_t SceneVertexLimit = 256;
 constexpr uint8_t Separator = '|';
 
 // A temporary folder holding the eight files, for as long as the World
