@@ -3,9 +3,12 @@
 // radius 300 in the middle of the screen. Targets: the far polygon costs no
 // more than the near one; a circle of radius 1e8 no more than the one of
 // radius 300 (centred on the screen, where none of it shows, and as an arc
-// across the whole screen, where 640 columns show against 600).
+// across the whole screen, where 640 columns show against 600). For
+// comparison, not a target: a polygon cut by the borders costs about what
+// one on the screen does for each pixel it shows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -43,6 +46,10 @@ std::vector<unsigned char>& Page() {
 void DrawPolygon(benchmark::State& state, double cx, double cy, double radius) {
     auto polygon = Ring(cx, cy, radius);
     auto& page = Page();
+    std::fill(page.begin(), page.end(), 0);
+    polygon->DrawEdges(page.data());
+    state.counters["pixels"] =
+        static_cast<double>(page.size() - std::count(page.begin(), page.end(), 0));
     for (auto _ : state) {
         polygon->DrawEdges(page.data());
         benchmark::ClobberMemory();
@@ -63,6 +70,8 @@ void DrawCircle(benchmark::State& state, double cx, double cy, double radius) {
 
 BENCHMARK_CAPTURE(DrawPolygon, on_screen, 320, 240, 200)->Name("draw/polygon_on_screen");
 BENCHMARK_CAPTURE(DrawPolygon, far_off, 1e9, -1e9, 2e8)->Name("draw/polygon_far_off");
+BENCHMARK_CAPTURE(DrawPolygon, across_the_border, 320, 240, 360)
+    ->Name("draw/polygon_across_the_border");
 BENCHMARK_CAPTURE(DrawCircle, radius_300, 320, 240, 300)->Name("draw/circle_radius_300");
 BENCHMARK_CAPTURE(DrawCircle, radius_1e8_centred, 320, 240, 1e8)
     ->Name("draw/circle_radius_1e8_centred");

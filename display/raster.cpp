@@ -73,16 +73,24 @@ bool VisibleSteps(int64_t origin, int step, int64_t n, int64_t size, int64_t& fi
 }
 
 // One line's pixels k = first..last, for the clipped case. Pixel k lies
-// at origin + k * major + offset(k) * minor, where offset(k) is
+// at (x0, y0) + k * major + offset(k) * minor, where offset(k) is
 // floor((k * a - 1) / b) + bias when k * a > 0 and 0 when it is 0
-// (a <= b): the stepping loop's closed form.
+// (a <= b): the stepping loop's closed form. Offsets never fall as k
+// grows, and only those in [lowOffset, highOffset] put the minor axis on
+// the screen.
 struct LineWalk {
     int64_t x0, y0;
     int64_t majorX, majorY;
     int64_t minorX, minorY;
     uint64_t a, b;
     int64_t bias;
+    int64_t lowOffset, highOffset;
 };
+
+int64_t OffsetAt(const LineWalk& w, int64_t k) {
+    uint64_t ka = static_cast<uint64_t>(k) * w.a;
+    return ka == 0 ? 0 : static_cast<int64_t>((ka - 1) / w.b) + w.bias;
+}
 
 void PutIfOnScreen(int64_t x, int64_t y, int colour, unsigned char* buffer, int32_t pitch) {
     if (OnScreen(x, y)) {
@@ -90,14 +98,31 @@ void PutIfOnScreen(int64_t x, int64_t y, int colour, unsigned char* buffer, int3
     }
 }
 
+// Steps before the minor axis reaches the screen are skipped by bisection
+// and the walk ends where it leaves, so only visible pixels are walked.
 // Only the first offset needs a division; the rest follow from the
 // remainder, as the stepping loop's error term does. Products stay below
 // 2^64: k and both extents are below 2^32.
 void WalkLine(const LineWalk& w, int64_t first, int64_t last, int colour, unsigned char* buffer,
               int32_t pitch) {
+    if (OffsetAt(w, first) < w.lowOffset) {
+        int64_t below = first;    // offset still short of the screen
+        int64_t above = last + 1;  // offset on or past it, or past the end
+        while (above - below > 1) {
+            int64_t middle = below + (above - below) / 2;
+            if (OffsetAt(w, middle) >= w.lowOffset) {
+                above = middle;
+            } else {
+                below = middle;
+            }
+        }
+        first = above;
+    }
     int64_t k = first;
-    if (k == 0) {
-        PutIfOnScreen(w.x0, w.y0, colour, buffer, pitch);
+    if (k == 0 && k <= last) {
+        if (w.lowOffset <= 0 && 0 <= w.highOffset) {
+            PutIfOnScreen(w.x0, w.y0, colour, buffer, pitch);
+        }
         ++k;
     }
     if (k > last) {
@@ -119,7 +144,8 @@ void WalkLine(const LineWalk& w, int64_t first, int64_t last, int colour, unsign
     const int64_t minorX = a != 0 ? w.minorX : 0;
     const int64_t minorY = a != 0 ? w.minorY : 0;
     const uint64_t limit = a != 0 ? b : 1;  // with a == 0, rest stays 0
-    for (int64_t steps = last - k; steps >= 0; --steps) {
+    const int64_t highOffset = w.highOffset;
+    for (int64_t steps = last - k; steps >= 0 && offset <= highOffset; --steps) {
         PutIfOnScreen(x, y, colour, buffer, pitch);
         x += majorX;
         y += majorY;
@@ -128,34 +154,43 @@ void WalkLine(const LineWalk& w, int64_t first, int64_t last, int colour, unsign
             rest -= limit;
             x += minorX;
             y += minorY;
+            ++offset;
         }
     }
 }
 
-// The same pixels as the stepping loop, found from the loop's closed form
-// at the first visible step, so only the visible part is walked.
+// The same pixels as the stepping loop, found from the loop's closed form,
+// so only the visible part is walked.
 void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
                  int32_t pitch) {
     int64_t dx = static_cast<int64_t>(x1) - x0;
     int64_t dy = static_cast<int64_t>(y1) - y0;
     int xStep = dx >= 0 ? 1 : -1;
     int yStep = dy >= 0 ? 1 : -1;
-    uint64_t adx = static_cast<uint64_t>(dx >= 0 ? dx : -dx);
-    uint64_t ady = static_cast<uint64_t>(dy >= 0 ? dy : -dy);
+    int64_t adx = dx >= 0 ? dx : -dx;
+    int64_t ady = dy >= 0 ? dy : -dy;
     int64_t first = 0;
     int64_t last = 0;
+    int64_t low = 0;
+    int64_t high = 0;
     if (adx > ady) {
         // Row offset: the count of j >= 1 with j * dx < k * dy.
-        if (!VisibleSteps(x0, xStep, static_cast<int64_t>(adx), ScreenWidth, first, last)) {
+        if (!VisibleSteps(x0, xStep, adx, ScreenWidth, first, last) ||
+            !VisibleSteps(y0, yStep, ady, ScreenHeight, low, high)) {
             return;
         }
-        WalkLine({x0, y0, xStep, 0, 0, yStep, ady, adx, 0}, first, last, colour, buffer, pitch);
+        WalkLine({x0, y0, xStep, 0, 0, yStep, static_cast<uint64_t>(ady),
+                  static_cast<uint64_t>(adx), 0, low, high},
+                 first, last, colour, buffer, pitch);
     } else {
         // Column offset: ceil(k * dx / dy).
-        if (!VisibleSteps(y0, yStep, static_cast<int64_t>(ady), ScreenHeight, first, last)) {
+        if (!VisibleSteps(y0, yStep, ady, ScreenHeight, first, last) ||
+            !VisibleSteps(x0, xStep, adx, ScreenWidth, low, high)) {
             return;
         }
-        WalkLine({x0, y0, 0, yStep, xStep, 0, adx, ady, 1}, first, last, colour, buffer, pitch);
+        WalkLine({x0, y0, 0, yStep, xStep, 0, static_cast<uint64_t>(adx),
+                  static_cast<uint64_t>(ady), 1, low, high},
+                 first, last, colour, buffer, pitch);
     }
 }
 

@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t bar = bytes.find('|');
     std::string first = bytes.substr(0, bar);
     std::string second = bar == std::string::npos ? bytes : bytes.substr(bar + 1);
-    if (static_cast<int64_t>(DeclaredVertices(first)) * DeclaredVertices(second) > PairLimit) {
+    int64_t firstCount = DeclaredVertices(first);
+    int64_t secondCount = DeclaredVertices(second);
+    if (firstCount > FuzzVertexLimit || secondCount > FuzzVertexLimit ||
+        firstCount * secondCount > PairLimit) {
         return SkippedInput;
     }
     Read a(first);

@@ -1,7 +1,8 @@
 // The input as one polygon file: the polygon read from it, and when it is
 // not refused, its bounding circle, a few moves and its drawing into a
-// guarded page. Besides the sanitizers, the outline and the vertex list
-// must agree with the count the file gave.
+// guarded page. Files declaring more than FuzzVertexLimit vertices (but
+// not more than the reader takes) are skipped. Besides the sanitizers,
+// the outline and the vertex list must agree with the count the file gave.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "fuzz/guarded_page.h"
+#include "fuzz/vertex_budget.h"
 #include "geometry/circle.h"
 #include "scene/polygon.h"
 #include "scene/polygon_input.h"
@@ -76,7 +78,11 @@ GuardedPage& Page() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (DeclaredVertices(bytes) > FuzzVertexLimit) {
+        return SkippedInput;
+    }
+    std::istringstream stream(bytes);
     PolygonInput input(stream);
     Polygon polygon(input, 1, -1);
     CheckPolygon(polygon, input);

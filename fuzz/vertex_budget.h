@@ -19,5 +19,13 @@ inline int32_t DeclaredVertices(const std::string& bytes) {
     return count >= 1 && count <= MaxVertexCount ? count : 0;
 }
 
+// The most vertices one polygon of an input may declare. Under the
+// sanitizers a vertex costs about 4 microseconds to build and free (seven
+// allocations), and a fuzzing run's memory grows with its quarantine, so a
+// file near the reader's own limit takes close to a second; a fifth of it
+// keeps the slowest input near a quarter of a second. The counts above
+// this, up to the limit, run in the ordinary tests.
+constexpr int32_t FuzzVertexLimit = 20000;
+
 // libFuzzer keeps no input for which the target returns this.
 constexpr int SkippedInput = -1;

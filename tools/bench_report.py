@@ -79,6 +79,13 @@ def main():
     for figure, far, near in pairs:
         ratio = time_of(results, far) / time_of(results, near)
         report(figure, f"{ratio:.2f}", "at most 1", ratio <= 1)
+    # Not a target: a polygon cut by the borders costs, for each pixel it
+    # shows, about what one on the screen does.
+    def per_pixel(name):
+        return time_of(results, name) / results[name]["pixels"]
+    cut = per_pixel("draw/polygon_across_the_border") / per_pixel("draw/polygon_on_screen")
+    lines.append(f"{'draw: per pixel, across the border / on it':<46} {cut:.2f}"
+                 f"{'':<18} {'(for comparison)':<26}")
     # Not a target: an arc of a huge circle across the whole screen costs
     # per shown column what any circle does.
     arc = time_of(results, "draw/circle_radius_1e8_arc")
