@@ -324,6 +324,14 @@ TEST(RasterLine, ClippedLineIsTheCroppedSteppingLine) {
                 y0 = (i % 16 < 8 ? 0 : ScreenHeight) + near(random);
                 x1 = x0 + near(random);
                 y1 = y0 + near(random);
+            } else if (i % 4 == 2 && i % 8 == 2) {
+                // Long lines from far off, where the walk starts late on
+                // both axes and the remainder carries over many steps.
+                std::uniform_int_distribution<int32_t> far(-40000, 40000);
+                x0 = far(random);
+                y0 = far(random);
+                x1 = ScreenWidth - x0 + near(random);
+                y1 = ScreenHeight - y0 + near(random);
             } else if (i % 4 == 1) {
                 // Wholly on the screen.
                 x0 = onScreenX(random);
