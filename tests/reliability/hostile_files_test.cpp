@@ -29,16 +29,18 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 constexpr int Frames = 1000;
-// The files of 100000 vertices run fewer, enough for the ring to reach a
-// border: every frame moves and draws all their edges, which under the
-// sanitizers takes close to a tenth of a second.
-constexpr int LargestFileFrames = 200;
+// The ring of 100000 vertices runs fewer, enough for it to reach a border:
+// it lies over the default polygons, and every collision moves it whole
+// again, so a frame can move it fifteen times (about 0.1 s a frame under
+// the sanitizers).
+constexpr int RingFrames = 200;
 constexpr size_t PageBytes = static_cast<size_t>(ScreenWidth) * ScreenHeight;
 constexpr size_t GuardBytes = 4096;
 constexpr unsigned char GuardValue = 0xA5;
 constexpr size_t TenMegabytes = 10u << 20;
-// A row must end well within this, even under the sanitizers.
-constexpr double RowLimitSeconds = 60;
+// A row must end well within this, even under the sanitizers on a busy
+// machine (the slowest take about 40 s there).
+constexpr double RowLimitSeconds = 120;
 // A row still running after this has hung: the process ends.
 constexpr unsigned HangSeconds = 300;
 
@@ -133,8 +135,8 @@ const HostileFile Rows[] = {
     Refused("OnlyLineEndsAndTabs", Text("\r\n\r\n\t\v\f \r\n"), "no vertex count"),
     Runs("CrLfLineEnds", Text("3\r\n10 10\r\n50 10\r\n30 40\r\n"), 3),
     // The largest count, with one pair or with every vertex distinct.
-    Runs("CountLimitWithOnePair", Text("100000 320 240"), 100000, LargestFileFrames),
-    Runs("CountLimitOnARing", [] { return Ring(100000); }, 100000, LargestFileFrames),
+    Runs("CountLimitWithOnePair", Text("100000 320 240"), 100000),
+    Runs("CountLimitOnARing", [] { return Ring(100000); }, 100000, RingFrames),
     // Coordinates at and beyond the single-precision range.
     Runs("LargestSingles", Text("3 3.4e38 3.4e38 -3.4e38 3.4e38 0 -3.4e38"), 3),
     Runs("BeyondSingleRange", Text("3 1e39 -1e39 -1e39 -1e39 0 1e300"), 3),
