@@ -106,7 +106,7 @@ void PutIfOnScreen(int64_t x, int64_t y, int colour, unsigned char* buffer, int3
 void WalkLine(const LineWalk& w, int64_t first, int64_t last, int colour, unsigned char* buffer,
               int32_t pitch) {
     if (OffsetAt(w, first) < w.lowOffset) {
-        int64_t below = first;    // offset still short of the screen
+        int64_t below = first;     // offset still short of the screen
         int64_t above = last + 1;  // offset on or past it, or past the end
         while (above - below > 1) {
             int64_t middle = below + (above - below) / 2;

@@ -544,8 +544,8 @@ TEST_F(RasterCircleTest, HugeCircleArcsAreTheCroppedColumnScan) {
             cy = std::trunc(cy);
             r = std::trunc(r);
         }
-        SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "centre (" << cx << ","
-                                          << cy << ") radius " << r);
+        SCOPED_TRACE(::testing::Message()
+                     << std::setprecision(17) << "centre (" << cx << "," << cy << ") radius " << r);
         Draw(page, cx, cy, r, 61);
         Pixels expected;
         if (cx + r > 0 && cx - r < ScreenWidth) {

@@ -107,10 +107,16 @@ const HostileFile Rows[] = {
     Refused("Count4294967297", Text("4294967297 1 1"), "vertex count 2147483647 is above 100000"),
     Refused("CountMinus2147483649", Text("-2147483649 1 1"), "vertex count -2147483648 is below 1"),
     Runs("FractionalCount", Text("3.9 1 1 2 2 3 3"), 3),
-    Refused("ByteOrderMark", Text("\xEF\xBB\xBF" "3 1 1 2 2 3 3"), "the vertex count is not a number"),
+    Refused("ByteOrderMark",
+            Text("\xEF\xBB\xBF"
+                 "3 1 1 2 2 3 3"),
+            "the vertex count is not a number"),
     Refused("HighBytes", Text("\xFF\xFE\x80\x81"), "the vertex count is not a number"),
     // The byte 0x1A ends the data.
-    Refused("TextEndBeforeTheCount", Text("\x1A" "3 10 10 50 10 30 40"), "no vertex count"),
+    Refused("TextEndBeforeTheCount",
+            Text("\x1A"
+                 "3 10 10 50 10 30 40"),
+            "no vertex count"),
     Refused("TextEndAfterTheCount", Text("3\x1A 10 10 50 10 30 40"),
             "no x and y for the first vertex"),
     Runs("TextEndAfterTwoVertices", Text("3 10 10 50 10\x1A 30 40"), 3),
@@ -118,25 +124,32 @@ const HostileFile Rows[] = {
     Refused("OnlyNulBytes", Text("\0\0\0\0"s), "the vertex count is not a number"),
     Refused("NulAfterTheCount", Text("3\0 10 10 50 10 30 40"s), "no x and y for the first vertex"),
     Runs("NulAfterTheFirstVertex", Text("3 10 10\0 50 10 30 40"s), 3),
-    Runs("TenMegabytesOfNulAfterTheVertices",
-         [] { return "3 10 10 50 10 30 40"s + std::string(TenMegabytes, '\0'); }, 3),
+    Runs(
+        "TenMegabytesOfNulAfterTheVertices",
+        [] { return "3 10 10 50 10 30 40"s + std::string(TenMegabytes, '\0'); }, 3),
     LinkRefused("LinkToDevZero", "/dev/zero", "the vertex count is not a number"),
     LinkRefused("LinkToDevNull", "/dev/null", "no vertex count"),
     // Ten megabytes of digits, of whitespace.
-    Refused("TenMegabyteCount", [] { return std::string(TenMegabytes, '7'); },
-            "vertex count 2147483647 is above 100000"),
-    Refused("TenMegabyteFirstX", [] { return "3 "s + std::string(TenMegabytes, '7'); },
-            "no x and y for the first vertex"),
-    Runs("TenMegabyteSecondX", [] { return "3 10 10 "s + std::string(TenMegabytes, '7'); }, 3),
-    Runs("TenMegabytesOfDigitsAfterTheVertices",
-         [] { return "3 10 10 50 10 30 40 "s + std::string(TenMegabytes, '7'); }, 3),
-    Refused("TenMegabytesOfWhitespace", [] { return std::string(TenMegabytes, ' '); },
-            "no vertex count"),
+    Refused(
+        "TenMegabyteCount", [] { return std::string(TenMegabytes, '7'); },
+        "vertex count 2147483647 is above 100000"),
+    Refused(
+        "TenMegabyteFirstX", [] { return "3 "s + std::string(TenMegabytes, '7'); },
+        "no x and y for the first vertex"),
+    Runs(
+        "TenMegabyteSecondX", [] { return "3 10 10 "s + std::string(TenMegabytes, '7'); }, 3),
+    Runs(
+        "TenMegabytesOfDigitsAfterTheVertices",
+        [] { return "3 10 10 50 10 30 40 "s + std::string(TenMegabytes, '7'); }, 3),
+    Refused(
+        "TenMegabytesOfWhitespace", [] { return std::string(TenMegabytes, ' '); },
+        "no vertex count"),
     Refused("OnlyLineEndsAndTabs", Text("\r\n\r\n\t\v\f \r\n"), "no vertex count"),
     Runs("CrLfLineEnds", Text("3\r\n10 10\r\n50 10\r\n30 40\r\n"), 3),
     // The largest count, with one pair or with every vertex distinct.
     Runs("CountLimitWithOnePair", Text("100000 320 240"), 100000),
-    Runs("CountLimitOnARing", [] { return Ring(100000); }, 100000, RingFrames),
+    Runs(
+        "CountLimitOnARing", [] { return Ring(100000); }, 100000, RingFrames),
     // Coordinates at and beyond the single-precision range.
     Runs("LargestSingles", Text("3 3.4e38 3.4e38 -3.4e38 3.4e38 0 -3.4e38"), 3),
     Runs("BeyondSingleRange", Text("3 1e39 -1e39 -1e39 -1e39 0 1e300"), 3),
@@ -166,7 +179,7 @@ const HostileFile Rows[] = {
 };
 
 class HostileFiles : public ::testing::TestWithParam<HostileFile> {
-protected:
+  protected:
     void SetUp() override {
         alarm(HangSeconds);
         for (int k = 1; k <= 8; ++k) {
@@ -226,7 +239,8 @@ TEST_P(HostileFiles, RefusedWithTheReasonOrRunsWithinThePage) {
     } else {
         ASSERT_EQ(refusal, "");
         ASSERT_EQ(world.polygons.count, 8);
-        const auto* fourth = static_cast<const Polygon*>(world.polygons.head->next->next->next->payload);
+        const auto* fourth =
+            static_cast<const Polygon*>(world.polygons.head->next->next->next->payload);
         EXPECT_EQ(fourth->edges.count, row.edges);
         EXPECT_EQ(fourth->vertices.count, row.edges);
         ASSERT_NE(fourth->boundingCircle, nullptr);
