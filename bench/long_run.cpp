@@ -134,10 +134,11 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     lockedPixels = nullptr;
     Resident atEnd = ResidentKiB();
-    std::printf("%ld frames in %.1f s: %.0f frames/s; resident at frame %ld: %ld KiB (%ld not "
-                "file-backed), at the end: %ld KiB (%ld not file-backed); guards intact\n",
-                frames, seconds, frames / seconds, FirstMeasuredFrame, atFirst.total,
-                atFirst.anonymous, atEnd.total, atEnd.anonymous);
+    std::printf(
+        "%ld frames in %.1f s: %.0f frames/s; resident at frame %ld: %ld KiB (%ld not "
+        "file-backed), at the end: %ld KiB (%ld not file-backed); guards intact\n",
+        frames, seconds, frames / seconds, FirstMeasuredFrame, atFirst.total, atFirst.anonymous,
+        atEnd.total, atEnd.anonymous);
     if (atFirst.anonymous < 0 || anonymousMost > atFirst.anonymous ||
         atEnd.anonymous > atFirst.anonymous) {
         std::printf("the memory not backed by a file grew after frame %ld\n", FirstMeasuredFrame);

@@ -15,7 +15,9 @@ Circle::Circle(double d, double e, double f) : centre(nullptr), radius(0), colou
 
 Circle::Circle(const Vec2& c, double r) : centre(HeapNew<Vec2>(c)), radius(r), colour(0) {}
 
-Circle::~Circle() { delete centre; }
+Circle::~Circle() {
+    delete centre;
+}
 
 bool Circle::Overlaps(const Circle& other) const {
     double s = radius + other.radius;

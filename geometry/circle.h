@@ -6,7 +6,7 @@
 #include "geometry/vec2.h"
 
 class Circle {
-public:
+  public:
     Vec2* centre;
     double radius;
     int32_t colour;

@@ -4,7 +4,9 @@
 
 #include "geometry/heap.h"
 
-double Vec2::Length() const { return std::sqrt(Dot(*this)); }
+double Vec2::Length() const {
+    return std::sqrt(Dot(*this));
+}
 
 double Vec2::Distance(const Vec2& other) const {
     double dx = x - other.x;

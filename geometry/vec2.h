@@ -4,7 +4,7 @@
 #pragma once
 
 class Vec2 {
-public:
+  public:
     double x;
     double y;
 

@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/backends.h"
@@ -409,9 +409,9 @@ class SdlBackend : public Backend {
     long presented_ = 0;
     bool limitPressed_ = false;
     bool direct_ = false;
-    std::vector<uint8_t> previous_;     // the page as last shown
-    std::vector<int> columns_;          // page column of each target column
-    std::vector<SDL_Rect> rects_;       // the rows changed in this frame
+    std::vector<uint8_t> previous_;  // the page as last shown
+    std::vector<int> columns_;       // page column of each target column
+    std::vector<SDL_Rect> rects_;    // the rows changed in this frame
     SDL_Surface* shownSurface_ = nullptr;
     int shownWidth_ = 0;
     int shownHeight_ = 0;

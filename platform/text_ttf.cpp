@@ -35,7 +35,7 @@ struct Glyph {
 };
 
 class Rasterizer {
-public:
+  public:
     ~Rasterizer() {
         if (loaded_) {
             TTF_Quit();
@@ -79,7 +79,7 @@ public:
         return glyphs_[index];
     }
 
-private:
+  private:
     static void RenderGlyph(TTF_Font* font, int c, Glyph& glyph) {
         int minX = 0;
         int maxX = 0;
@@ -118,8 +118,8 @@ Rasterizer rasterizer;
 
 namespace platform {
 
-bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels,
-              int pitch, int width, int height) {
+bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,
+              int width, int height) {
     if (!rasterizer.Load()) {
         return false;
     }

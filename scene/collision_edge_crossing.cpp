@@ -8,4 +8,6 @@
 static_assert(CollisionTest == CollisionTestKind::EdgeCrossing,
               "this program is built with the crossing test");
 
-bool PolygonsCollide(Polygon& a, Polygon& b) { return AnyEdgesCross(a, b); }
+bool PolygonsCollide(Polygon& a, Polygon& b) {
+    return AnyEdgesCross(a, b);
+}

@@ -7,7 +7,7 @@
 #include "geometry/vec2.h"
 
 class Edge {
-public:
+  public:
     Vec2* start;
     Vec2* end;
     uint8_t colour;

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 class ListNode {
-public:
+  public:
     void* payload;
     uint32_t key;
     ListNode* next;
@@ -26,7 +26,7 @@ public:
 };
 
 class NodeList {
-public:
+  public:
     // The one option: destroying the list frees its nodes (never payloads).
     static constexpr uint32_t OwnsNodes = 8;
 

@@ -16,7 +16,7 @@
 #include "scene/polygon_input.h"
 
 class Polygon {
-public:
+  public:
     Vec2* velocity;
     NodeList edges;
     NodeList vertices;
@@ -48,7 +48,7 @@ public:
     void Move();
     void DrawEdges(unsigned char* buffer);
 
-private:
+  private:
     // For each key in the vertex list, its node nearest the head.
     using FirstOfKey = std::map<uint32_t, ListNode*>;
     void InsertVertex(Vec2* vertex, uint32_t key, FirstOfKey& firstOfKey);

@@ -19,9 +19,13 @@ bool IsSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
 
-bool IsSign(int c) { return c == '+' || c == '-'; }
+bool IsSign(int c) {
+    return c == '+' || c == '-';
+}
 
 int DigitValue(int c, int base) {
     int value = 99;
@@ -86,7 +90,9 @@ PolygonInput::PolygonInput()
       buffered(0),
       ended(false) {}
 
-PolygonInput::PolygonInput(std::istream& in) : PolygonInput() { stream = &in; }
+PolygonInput::PolygonInput(std::istream& in) : PolygonInput() {
+    stream = &in;
+}
 
 PolygonInput PolygonInput::Unopened(int error) {
     PolygonInput input;
@@ -161,7 +167,8 @@ void PolygonInput::ReadCount(int32_t& target) {
     }
     uint64_t value = 0;
     while (length < CountMaxLength && DigitValue(Peek(0), base) >= 0) {
-        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(Peek(0), base));
+        value =
+            value * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(Peek(0), base));
         Take();
         ++length;
         sawDigit = true;
@@ -197,8 +204,7 @@ void PolygonInput::ReadCoordinate(float& target) {
     if (IsSign(Peek(0))) {
         take();
     }
-    while (length < CoordinateLimit &&
-           (IsDigit(Peek(0)) || (Peek(0) == '.' && !sawPoint))) {
+    while (length < CoordinateLimit && (IsDigit(Peek(0)) || (Peek(0) == '.' && !sawPoint))) {
         if (Peek(0) == '.') {
             sawPoint = true;
         } else {

@@ -32,7 +32,7 @@ enum class PolygonRefusal {
 constexpr int32_t MaxVertexCount = 100000;
 
 class PolygonInput {
-public:
+  public:
     // An input over an open stream, positioned at the file's start.
     explicit PolygonInput(std::istream& stream);
     // An input that failed to open; systemError is the errno of the open.
@@ -50,7 +50,7 @@ public:
     PolygonRefusal refusal;
     int32_t refusedCount;
 
-private:
+  private:
     PolygonInput();
     int Peek(int ahead);
     void Take();

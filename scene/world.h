@@ -9,7 +9,7 @@
 class Polygon;
 
 class World {
-public:
+  public:
     NodeList polygons;
     NodeList partners;
 

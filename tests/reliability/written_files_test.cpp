@@ -1,8 +1,8 @@
 // The programs write only what they are asked to: run in a working folder
 // that holds the polygon files, with their output sent elsewhere, they
 // leave that folder exactly as it was, whether they run or refuse a file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -151,7 +151,7 @@ struct WriteCase {
     std::vector<std::string> arguments;  // Outside stands for the output folder
     int missing;                         // the polygon file left out, or 0
     int status;
-    std::string err;                     // all of standard error
+    std::string err;  // all of standard error
     // What the output folder then holds: each entry's size, 0 for a
     // folder, AnySize for a file that must only not be empty.
     std::map<std::string, uintmax_t> outputs;
@@ -226,57 +226,57 @@ const std::string Missing3 = "./poly3.txt: cannot open: No such file or director
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, WrittenFiles,
-    ::testing::Values(
-        WriteCase{"CaptureToAFolder",
-                  POLYHIT_EDGES,
-                  {"--capture", "@OUT/frames", "--frames", "5"},
-                  0,
-                  0,
-                  "",
-                  PngFrames("frames", 5)},
-        WriteCase{"CaptureToAGif",
-                  POLYHIT_EDGES,
-                  {"--capture", "@OUT/demo.gif", "--frames", "5"},
-                  0,
-                  0,
-                  "",
-                  {{"demo.gif", AnySize}}},
-        WriteCase{"CaptureWithAFileMissing",
-                  POLYHIT_EDGES,
-                  {"--capture", "@OUT/frames", "--frames", "5"},
-                  6,
-                  1,
-                  "polyhit-edges: " + Missing6,
-                  {}},
-        WriteCase{"GifCaptureWithAFileMissing",
-                  POLYHIT_EDGES,
-                  {"--capture", "@OUT/demo.gif", "--frames", "5"},
-                  6,
-                  1,
-                  "polyhit-edges: " + Missing6,
-                  {}},
-        WriteCase{"SimulationToARawFile",
-                  SIM_EDGES,
-                  {"--dir", ".", "--frames", "5", "--raw", "@OUT/frames.raw"},
-                  0,
-                  0,
-                  "",
-                  {{"frames.raw", 5 * PageBytes}}},
-        WriteCase{"SimulationToPngFrames",
-                  SIM_EDGES,
-                  {"--dir", ".", "--frames", "5", "--png", "@OUT"},
-                  0,
-                  0,
-                  "",
-                  PngFrames("", 5)},
-        WriteCase{"SimulationWithNoOutput", SIM_EDGES, {"--frames", "5"}, 0, 0, "", {}},
-        WriteCase{"SimulationWithAFileMissing",
-                  SIM_EDGES,
-                  {"--dir", ".", "--frames", "5", "--raw", "@OUT/frames.raw"},
-                  3,
-                  1,
-                  "polyhit-sim-edges: " + Missing3,
-                  {}}),
+    ::testing::Values(WriteCase{"CaptureToAFolder",
+                                POLYHIT_EDGES,
+                                {"--capture", "@OUT/frames", "--frames", "5"},
+                                0,
+                                0,
+                                "",
+                                PngFrames("frames", 5)},
+                      WriteCase{"CaptureToAGif",
+                                POLYHIT_EDGES,
+                                {"--capture", "@OUT/demo.gif", "--frames", "5"},
+                                0,
+                                0,
+                                "",
+                                {{"demo.gif", AnySize}}},
+                      WriteCase{"CaptureWithAFileMissing",
+                                POLYHIT_EDGES,
+                                {"--capture", "@OUT/frames", "--frames", "5"},
+                                6,
+                                1,
+                                "polyhit-edges: " + Missing6,
+                                {}},
+                      WriteCase{"GifCaptureWithAFileMissing",
+                                POLYHIT_EDGES,
+                                {"--capture", "@OUT/demo.gif", "--frames", "5"},
+                                6,
+                                1,
+                                "polyhit-edges: " + Missing6,
+                                {}},
+                      WriteCase{"SimulationToARawFile",
+                                SIM_EDGES,
+                                {"--dir", ".", "--frames", "5", "--raw", "@OUT/frames.raw"},
+                                0,
+                                0,
+                                "",
+                                {{"frames.raw", 5 * PageBytes}}},
+                      WriteCase{"SimulationToPngFrames",
+                                SIM_EDGES,
+                                {"--dir", ".", "--frames", "5", "--png", "@OUT"},
+                                0,
+                                0,
+                                "",
+                                PngFrames("", 5)},
+                      WriteCase{
+                          "SimulationWithNoOutput", SIM_EDGES, {"--frames", "5"}, 0, 0, "", {}},
+                      WriteCase{"SimulationWithAFileMissing",
+                                SIM_EDGES,
+                                {"--dir", ".", "--frames", "5", "--raw", "@OUT/frames.raw"},
+                                3,
+                                1,
+                                "polyhit-sim-edges: " + Missing3,
+                                {}}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

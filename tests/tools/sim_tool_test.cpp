@@ -66,9 +66,9 @@ TEST(SimTool, RawFileHoldsEveryFrameOfTheWorld) {
         SCOPED_TRACE(expected.tool);
         ScratchDir scratch;
         std::string raw = scratch.str() + "/frames.raw";
-        ToolRun run = RunTool(expected.tool,
-                          "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 100 --raw '" + raw + "'",
-                          scratch);
+        ToolRun run = RunTool(
+            expected.tool, "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 100 --raw '" + raw + "'",
+            scratch);
         ASSERT_EQ(run.status, 0) << run.err;
         std::string bytes = ReadAll(raw);
         ASSERT_EQ(bytes.size(), 100 * PageBytes);
@@ -132,8 +132,8 @@ TEST(SimTool, RefusedFileGivesOneLineAndStatusOne) {
             scratch.Write(c.file, c.bytes);
         }
         std::string raw = scratch.str() + "/frames.raw";
-        ToolRun run = RunTool(SIM_EDGES, "--dir '" + scratch.str() + "' --frames 3 --raw '" + raw + "'",
-                          scratch);
+        ToolRun run = RunTool(
+            SIM_EDGES, "--dir '" + scratch.str() + "' --frames 3 --raw '" + raw + "'", scratch);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "polyhit-sim-edges: " + (scratch.path() / c.file).string() + ": " +
                                c.reason + "\n");
