@@ -8,6 +8,7 @@
 #   make capture  record docs/demo.gif
 #   make build    build the release programs and tools
 #   make bench    build the benchmarks and print every figure beside its target
+#   make format   lay out the C++ sources as .clang-format says (a test checks it)
 #   make fuzz     install clang if missing, build the fuzz targets and run each
 #                 for FUZZ_SECONDS (default 60) on its corpus, all at once;
 #                 fails when any of them finds a crash, a leak or an input
@@ -15,7 +16,8 @@
 # Warnings are errors when CI=true or WERROR=ON.
 
 DEB_PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
-                libgif-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xdotool x11-apps valgrind
+                libgif-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xdotool x11-apps valgrind \
+                clang-format
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 JOBS ?= $(shell nproc)
@@ -34,7 +36,7 @@ FUZZ_BUILD := build/fuzz
 # lands inside malloc), so each run is killed two minutes past its time.
 FUZZ_FLAGS := -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=512 -max_len=4096 -print_final_stats=1
 
-.PHONY: deps fuzz-deps build run capture test test-debug test-sanitize bench fuzz clean
+.PHONY: deps fuzz-deps build run capture test test-debug test-sanitize bench fuzz format clean
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -110,6 +112,11 @@ fuzz: deps fuzz-deps
 	  shift; \
 	done; \
 	if [ -n "$$failed" ]; then echo "Fuzzing failed:$$failed"; exit 1; fi
+
+# Lays out every C++ source as .clang-format says (clang-format 14).
+format: deps
+	find app bench builds display fuzz geometry platform scene tests tools \
+	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:
 	rm -rf build
