@@ -115,8 +115,7 @@ fuzz: deps fuzz-deps
 
 # Lays out every C++ source as .clang-format says (clang-format 14).
 format: deps
-	find app bench builds display fuzz geometry platform scene tests tools \
-	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+	sh tools/format_sources.sh fix .
 
 clean:
 	rm -rf build

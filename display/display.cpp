@@ -19,6 +19,16 @@ namespace {
 constexpr int LockAttempts = 4;
 constexpr int FlipAttempts = 4;
 
+// Releases a DirectDraw object that exists and forgets it, so closing
+// after any failed step of the opening releases just what was made.
+template <class Object>
+void ReleaseObject(Object*& object) {
+    if (object != nullptr) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
 void FillPaletteTable() {
     std::memset(paletteTable, 0, sizeof paletteTable);
     for (int i = 0; i < 256; ++i) {
@@ -77,22 +87,10 @@ int DisplayOpen(int width, int height, int bitsPerPixel) {
 }
 
 int DisplayClose() {
-    if (displayPalette != nullptr) {
-        displayPalette->Release();
-        displayPalette = nullptr;
-    }
-    if (backBuffer != nullptr) {
-        backBuffer->Release();
-        backBuffer = nullptr;
-    }
-    if (primarySurface != nullptr) {
-        primarySurface->Release();
-        primarySurface = nullptr;
-    }
-    if (directDraw != nullptr) {
-        directDraw->Release();
-        directDraw = nullptr;
-    }
+    ReleaseObject(displayPalette);
+    ReleaseObject(backBuffer);
+    ReleaseObject(primarySurface);
+    ReleaseObject(directDraw);
     lockedPixels = nullptr;
     return 1;
 }

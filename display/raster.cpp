@@ -102,8 +102,9 @@ void PutIfOnScreen(int64_t x, int64_t y, int colour, unsigned char* buffer, int3
 // and the walk ends where it leaves, so only visible pixels are walked.
 // Only the first offset needs a division; the rest follow from the
 // remainder, as the stepping loop's error term does. Products stay below
-// 2^64: k and both extents are below 2^32.
-void WalkLine(const LineWalk& w, int64_t first, int64_t last, int colour, unsigned char* buffer,
+// 2^64: k and both extents are below 2^32. The walk is taken by value so
+// its fields stay in registers through the loop.
+void WalkLine(const LineWalk w, int64_t first, int64_t last, int colour, unsigned char* buffer,
               int32_t pitch) {
     if (OffsetAt(w, first) < w.lowOffset) {
         int64_t below = first;     // offset still short of the screen
@@ -118,42 +119,30 @@ void WalkLine(const LineWalk& w, int64_t first, int64_t last, int colour, unsign
         }
         first = above;
     }
+    // Pixel 0 stands apart: the remainder below describes k * a - 1, which
+    // exists only for k >= 1. Its offset 0 is on the screen's side here.
     int64_t k = first;
-    if (k == 0 && k <= last) {
-        if (w.lowOffset <= 0 && 0 <= w.highOffset) {
-            PutIfOnScreen(w.x0, w.y0, colour, buffer, pitch);
-        }
+    if (k == 0) {
+        PutIfOnScreen(w.x0, w.y0, colour, buffer, pitch);
         ++k;
     }
     if (k > last) {
         return;
     }
-    const uint64_t a = w.a;
-    const uint64_t b = w.b;
-    int64_t offset = 0;
-    uint64_t rest = 0;
-    if (a != 0) {
-        uint64_t n = static_cast<uint64_t>(k) * a - 1;
-        offset = static_cast<int64_t>(n / b) + w.bias;
-        rest = n % b;
-    }
+    // With a == 0 every offset is 0: rest stays 0, below b (b >= 1 here).
+    int64_t offset = OffsetAt(w, k);
+    uint64_t rest = w.a != 0 ? (static_cast<uint64_t>(k) * w.a - 1) % w.b : 0;
     int64_t x = w.x0 + k * w.majorX + offset * w.minorX;
     int64_t y = w.y0 + k * w.majorY + offset * w.minorY;
-    const int64_t majorX = w.majorX;
-    const int64_t majorY = w.majorY;
-    const int64_t minorX = a != 0 ? w.minorX : 0;
-    const int64_t minorY = a != 0 ? w.minorY : 0;
-    const uint64_t limit = a != 0 ? b : 1;  // with a == 0, rest stays 0
-    const int64_t highOffset = w.highOffset;
-    for (int64_t steps = last - k; steps >= 0 && offset <= highOffset; --steps) {
+    for (int64_t steps = last - k; steps >= 0 && offset <= w.highOffset; --steps) {
         PutIfOnScreen(x, y, colour, buffer, pitch);
-        x += majorX;
-        y += majorY;
-        rest += a;  // below 2 * b, as a <= b
-        if (rest >= limit) {
-            rest -= limit;
-            x += minorX;
-            y += minorY;
+        x += w.majorX;
+        y += w.majorY;
+        rest += w.a;  // below 2 * b, as a <= b
+        if (rest >= w.b) {
+            rest -= w.b;
+            x += w.minorX;
+            y += w.minorY;
             ++offset;
         }
     }
