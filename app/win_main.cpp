@@ -1,6 +1,5 @@
 // The program's entry: the window, the message pump that never blocks and
 // runs one frame per pass, start-up and shutdown.
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -17,7 +16,7 @@ namespace {
 constexpr int ExitFailure = 1;
 
 void ReportFailure(const std::string& line) {
-    std::fprintf(stderr, "%s: %s\n", ProgramName, line.c_str());
+    ShowFailureMessage(ProgramName, line.c_str());
 }
 
 }  // namespace

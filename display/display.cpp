@@ -102,9 +102,11 @@ int DisplayFlip() {
     if (primarySurface == nullptr) {
         return 0;
     }
+    WaitForFlipSlot();
     for (int attempt = 0; attempt < FlipAttempts; ++attempt) {
         HRESULT result = primarySurface->Flip(nullptr, DDFLIP_WAIT);
         if (result == DD_OK) {
+            NoteFlipShown();
             return 1;
         }
         if (result == DDERR_SURFACELOST) {

@@ -35,6 +35,10 @@ class Backend {
     // Milliseconds, wrapping at 2^32.
     virtual DWORD Ticks() = 0;
     virtual void ShowCursor(bool show) = 0;
+    // The program cannot go on, for the reason in line (already written to
+    // standard error); a backend whose user reads no standard error shows
+    // it where they look.
+    virtual void ShowFailure(const std::string& line) { (void)line; }
     // After the program has ended: false, with a one-line reason, when the
     // backend could not do its work (a capture that could not be written).
     virtual bool Finish(std::string& error) {

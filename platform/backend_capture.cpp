@@ -18,8 +18,8 @@
 #include <cstring>
 #include <vector>
 
+#include "image/png_writer.h"
 #include "platform/backends.h"
-#include "platform/png_writer.h"
 #include "platform/stand_in_ddraw.h"
 
 namespace platform {
@@ -112,15 +112,15 @@ class CaptureBackend : public Backend {
                 WriteGifFrame(page, pitch, palette);
             }
         } else {
-            Rgb colours[256];
+            image::Rgb colours[256];
             for (int i = 0; i < 256; ++i) {
                 colours[i] = {palette[i].peRed, palette[i].peGreen, palette[i].peBlue};
             }
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%05ld.png", recorded_);
             std::string error;
-            if (!WriteIndexedPng(path_ + name, page, PageWidth, PageHeight, pitch, colours,
-                                 error)) {
+            if (!image::WriteIndexedPng(path_ + name, page, PageWidth, PageHeight, pitch, colours,
+                                        error)) {
                 error_ = error;
             }
         }

@@ -1,13 +1,22 @@
 // The one header through which the system reaches the window system, GDI,
-// the tick count and DirectDraw. On Windows it is the real platform; on
-// other systems it is polyhit's own stand-in, with the same names, values
-// and call shapes, backed by one of the backends in this folder.
+// the tick count and DirectDraw, and the two services every platform adds
+// to them: flip pacing and the failure message. On Windows it is the real
+// platform; on other systems it is polyhit's own stand-in, with the same
+// names, values and call shapes, backed by one of the backends in this
+// folder.
 #pragma once
 
 #ifdef _WIN32
-#include <ddraw.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+// windows.h first: ddraw.h builds on its types.
+#include <ddraw.h>
 #else
 #include "platform/stand_in_ddraw.h"
 #include "platform/stand_in_win32.h"
 #endif
+
+#include "platform/failure_message.h"
+#include "platform/frame_pacing.h"

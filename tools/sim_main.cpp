@@ -14,7 +14,9 @@
 #include "display/palette_rule.h"
 #include "display/raster.h"
 #include "geometry/heap.h"
-#include "platform/png_writer.h"
+#ifdef POLYHIT_TOOL_PNG
+#include "image/png_writer.h"
+#endif
 #include "scene/world.h"
 
 namespace {
@@ -29,14 +31,22 @@ struct Options {
     std::string png;
 };
 
+#ifdef POLYHIT_TOOL_PNG
+constexpr bool HavePng = true;
+#else
+constexpr bool HavePng = false;
+#endif
+
 void Usage() {
     std::fprintf(stderr,
-                 "usage: %s --dir DIR --frames N [--raw FILE] [--png DIR]\n"
+                 "usage: %s --dir DIR --frames N [--raw FILE]%s\n"
                  "  --dir DIR     folder holding poly1.txt to poly8.txt\n"
                  "  --frames N    number of frames to simulate\n"
                  "  --raw FILE    append every frame's 307200 bytes to FILE\n"
-                 "  --png DIR     write frame-00001.png onward into DIR\n",
-                 ToolName);
+                 "%s",
+                 ToolName, HavePng ? " [--png DIR]" : "",
+                 HavePng ? "  --png DIR     write frame-00001.png onward into DIR\n"
+                         : "  (this build has no --png: it was made without libpng)\n");
 }
 
 bool ParseFrames(const char* text, long& frames) {
@@ -67,13 +77,39 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             haveFrames = true;
         } else if (flag == "--raw") {
             options.raw = value;
-        } else if (flag == "--png") {
+        } else if (flag == "--png" && HavePng) {
             options.png = value;
         } else {
             return false;
         }
     }
     return haveFrames;
+}
+
+// One indexed PNG of the frame in the folder; false, with the reason on
+// standard error, when it cannot be written.
+bool WritePngFrame(const std::string& folder, long frame, const unsigned char* page) {
+#ifdef POLYHIT_TOOL_PNG
+    image::Rgb palette[256];
+    for (int i = 0; i < 256; ++i) {
+        PaletteRgb colour = PaletteColour(i);
+        palette[i] = {colour.red, colour.green, colour.blue};
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%05ld.png", frame);
+    std::string error;
+    if (!image::WriteIndexedPng(folder + name, page, ScreenWidth, ScreenHeight, ScreenWidth,
+                                palette, error)) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
+        return false;
+    }
+    return true;
+#else
+    (void)folder;
+    (void)frame;
+    (void)page;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -100,11 +136,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    platform::Rgb palette[256];
-    for (int i = 0; i < 256; ++i) {
-        PaletteRgb colour = PaletteColour(i);
-        palette[i] = {colour.red, colour.green, colour.blue};
-    }
     std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
     for (long frame = 1; frame <= options.frames; ++frame) {
         world.Update();
@@ -121,15 +152,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        if (!options.png.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%05ld.png", frame);
-            std::string error;
-            if (!platform::WriteIndexedPng(options.png + name, page.data(), ScreenWidth,
-                                           ScreenHeight, ScreenWidth, palette, error)) {
-                std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
-                return 1;
-            }
+        if (!options.png.empty() && !WritePngFrame(options.png, frame, page.data())) {
+            return 1;
         }
     }
     return 0;

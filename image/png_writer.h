@@ -1,10 +1,12 @@
-// Writes one 8-bit page as an indexed PNG with a 256-entry palette.
+// Writes one 8-bit page as an indexed PNG with a 256-entry palette, for
+// the capture backend and the simulation tools alike.
+// Depends on: libpng.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace image {
 
 struct Rgb {
     uint8_t red;
@@ -16,4 +18,4 @@ struct Rgb {
 bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, int height, int pitch,
                      const Rgb palette[256], std::string& error);
 
-}  // namespace platform
+}  // namespace image

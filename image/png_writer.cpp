@@ -1,4 +1,4 @@
-#include "platform/png_writer.h"
+#include "image/png_writer.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace image {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, in
     return true;
 }
 
-}  // namespace platform
+}  // namespace image
