@@ -8,6 +8,10 @@
 #   make capture  record docs/demo.gif
 #   make build    build the release programs and tools
 #   make bench    build the benchmarks and print every figure beside its target
+#   make windows  cross-compile the Windows programs and tools with mingw-w64
+#                 into build/windows and pack polyhit-windows-x86_64.zip
+#   make test-windows  run the Windows build under Wine (its own Xvfb and
+#                 Wine prefix): screen, Escape, pacing, frames, message box
 #   make format   lay out the C++ sources as .clang-format says (a test checks it)
 #   make fuzz     install clang if missing, build the fuzz targets and run each
 #                 for FUZZ_SECONDS (default 60) on its corpus, all at once;
@@ -26,6 +30,9 @@ PROGRAMS := polyhit-edges polyhit-circles polyhit-circles-shown
 RELEASE := build/release
 NO_DISPLAY_GIF := $(RELEASE)/demo.gif
 FUZZ_DEB_PACKAGES := clang-14 libclang-rt-14-dev
+WINDOWS_DEB_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+WINE_DEB_PACKAGES := wine wine64 xvfb xdotool imagemagick python3
+WINDOWS := build/windows
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 1
 FUZZ_TARGETS := fuzz_polygon_reader fuzz_scene_edges fuzz_scene_circles fuzz_scene_circles_shown \
@@ -36,25 +43,31 @@ FUZZ_BUILD := build/fuzz
 # lands inside malloc), so each run is killed two minutes past its time.
 FUZZ_FLAGS := -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=512 -max_len=4096 -print_final_stats=1
 
-.PHONY: deps fuzz-deps build run capture test test-debug test-sanitize bench fuzz format clean
+.PHONY: deps fuzz-deps windows-deps wine-deps build run capture test test-debug test-sanitize bench \
+        fuzz format windows test-windows clean
+
+# Installs those of the Debian packages given that are missing.
+define install-missing
+	@missing=""; for p in $(1); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+endef
 
 deps:
-	@missing=""; for p in $(DEB_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	fi
+	$(call install-missing,$(DEB_PACKAGES))
 
 fuzz-deps:
-	@missing=""; for p in $(FUZZ_DEB_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	fi
+	$(call install-missing,$(FUZZ_DEB_PACKAGES))
+
+windows-deps:
+	$(call install-missing,$(WINDOWS_DEB_PACKAGES))
+
+wine-deps:
+	$(call install-missing,$(WINE_DEB_PACKAGES))
 
 build: deps
 	cmake --preset release -DPOLYHIT_WERROR=$(WERROR)
@@ -112,6 +125,18 @@ fuzz: deps fuzz-deps
 	  shift; \
 	done; \
 	if [ -n "$$failed" ]; then echo "Fuzzing failed:$$failed"; exit 1; fi
+
+# The Windows programs and tools, cross-compiled with mingw-w64, and the zip.
+windows: windows-deps
+	cmake --preset windows -DPOLYHIT_WERROR=$(WERROR)
+	cmake --build --preset windows -j $(JOBS)
+	cd $(WINDOWS) && cpack -G ZIP
+	@echo "Windows zip: $(abspath $(WINDOWS))/polyhit-windows-x86_64.zip"
+
+# Runs the Windows build under Wine, on an Xvfb and a Wine prefix of its
+# own in the build folder, against the Linux tools' frames.
+test-windows: windows wine-deps build
+	python3 tests/windows/wine_test.py $(WINDOWS) $(RELEASE)
 
 # Lays out every C++ source as .clang-format says (clang-format 14).
 format: deps

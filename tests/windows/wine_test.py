@@ -1,0 +1,388 @@
+#!/usr/bin/env python3
+"""Runs the Windows build under Wine and checks what a Windows user gets.
+
+Usage: wine_test.py WINDOWS_BUILD LINUX_BUILD
+
+Everything runs on an Xvfb display and a Wine prefix of the test's own,
+under WINDOWS_BUILD (never the user's ~/.wine). The prefix has a 640 x 480
+virtual desktop (the 8-bit display mode needs one, and with it `wine
+PROGRAM.exe` returns the program's own exit status) and Wine's gdi
+renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
+
+- screen: each program on the default polygons shows green polygons, red
+  circles in polyhit-circles-shown only, and the red counter; Escape,
+  held as a person holds it, ends it within a second with status 0;
+- pacing: the flip log's median interval is within 0.5 ms of 1/60 s over
+  five seconds, at most 15 % of a core;
+- frames: the Windows simulation tools give the same bytes, frame for
+  frame, as the Linux ones, on the default and the awkward polygons;
+- message box: a missing polygon file shows its line in a message box
+  titled with the program's name; Return closes it, the status is 1, and
+  nothing is created in the folder.
+
+Figures (CPU, peak memory of the program and of Wine's own processes) are
+printed for the performance notes.
+"""
+import hashlib
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+PROGRAMS = ["polyhit-edges", "polyhit-circles", "polyhit-circles-shown"]
+PAGE = 640 * 480
+FRAME_NS = 1e9 / 60
+
+GREEN_EDGE = (0, 224, 0)
+RED_CIRCLE = (244, 0, 0)
+RED_COUNTER = (252, 0, 0)
+
+WINE_SETTINGS = r"""REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="640x480"
+
+[HKEY_CURRENT_USER\Software\Wine\Direct3D]
+"renderer"="gdi"
+"""
+
+failures = []
+
+
+def check(condition, name, detail=""):
+    print(("ok   " if condition else "FAIL ") + name + (f": {detail}" if detail else ""), flush=True)
+    if not condition:
+        failures.append(name)
+    return condition
+
+
+def wait_for(predicate, seconds, step=0.05):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+class Xvfb:
+    """An X server of the test's own, on the first free display number."""
+
+    def __enter__(self):
+        for number in range(90, 200):
+            if not Path(f"/tmp/.X11-unix/X{number}").exists() and not Path(f"/tmp/.X{number}-lock").exists():
+                break
+        self.display = f":{number}"
+        self.process = subprocess.Popen(
+            ["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: Path(f"/tmp/.X11-unix/X{number}").exists(), 10):
+            raise RuntimeError("Xvfb did not start")
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Wine:
+    """A Wine prefix under the build folder, made on first use."""
+
+    def __init__(self, build, display):
+        self.prefix = build / "wine-prefix"
+        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all", DISPLAY=display,
+                        WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def prepare(self):
+        marker = self.prefix / "polyhit-settings.reg"
+        if not marker.exists():
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            subprocess.run(["wineboot", "-i"], env=self.env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+            self.server_wait()
+            settings = self.prefix / "settings.reg"
+            settings.write_text(WINE_SETTINGS)
+            subprocess.run(["wine", "regedit", str(settings)], env=self.env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            self.server_wait()
+            settings.rename(marker)
+
+    def server_wait(self):
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
+
+    def start(self, exe, args, cwd, extra_env=None, stderr=subprocess.DEVNULL):
+        env = dict(self.env, **(extra_env or {}))
+        return subprocess.Popen(["wine", str(exe)] + args, cwd=cwd, env=env,
+                                stdout=subprocess.DEVNULL, stderr=stderr)
+
+    def run(self, exe, args, cwd):
+        return subprocess.run(["wine", str(exe)] + args, cwd=cwd, env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
+
+
+def xdotool(env, *args):
+    result = subprocess.run(["xdotool"] + list(args), env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    return result.stdout.split()
+
+
+def press(env, key):
+    """Down, about 0.15 s, up: as a person presses it. A tap of a few
+    milliseconds can fall between two frames' readings of the key."""
+    xdotool(env, "keydown", key)
+    time.sleep(0.15)
+    xdotool(env, "keyup", key)
+
+
+def focus_window(env, name):
+    windows = wait_for(lambda: xdotool(env, "search", "--name", name), 20, 0.1)
+    if windows:
+        xdotool(env, "windowfocus", "--sync", windows[0])
+    return windows
+
+
+def screenshot(env, path):
+    subprocess.run(["import", "-window", "root", "-crop", "640x480+0+0", str(path)], env=env, check=True)
+    rgb = subprocess.run(["convert", str(path), "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
+    return rgb
+
+
+def count_colour(rgb, colour, width=640, region=None):
+    x0, y0, x1, y1 = region or (0, 0, 640, 480)
+    wanted = bytes(colour)
+    count = 0
+    for y in range(y0, y1):
+        row = rgb[(y * width + x0) * 3:(y * width + x1) * 3]
+        count += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == wanted)
+    return count
+
+
+def cpu_seconds(pid):
+    """User and system time of a process, or None once it has gone."""
+    try:
+        fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def peak_memory_mb(pid):
+    try:
+        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return None
+
+
+def wine_processes():
+    """The Wine processes of the prefix besides the program: the server,
+    the desktop and the services, by name."""
+    found = {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            command = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        name = command.replace("\\", "/").rsplit("/", 1)[-1]
+        if name in ("wineserver", "explorer.exe", "services.exe", "winedevice.exe", "plugplay.exe",
+                    "svchost.exe", "rpcss.exe"):
+            found.setdefault(name, []).append(int(entry.name))
+    return found
+
+
+def program_pid(process, exe_name):
+    """The Linux process that runs the program: `wine` execs into it."""
+    def matches(pid):
+        try:
+            return exe_name in (Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace"))
+        except OSError:
+            return False
+    if wait_for(lambda: matches(process.pid), 10):
+        return process.pid
+    return None
+
+
+def fresh_folder(path, polygon_source, exes=(), skip=()):
+    shutil.rmtree(path, ignore_errors=True)
+    path.mkdir(parents=True)
+    for polygon in sorted(polygon_source.glob("poly*.txt")):
+        if polygon.name not in skip:
+            shutil.copy(polygon, path)
+    for exe in exes:
+        shutil.copy(exe, path)
+    return path
+
+
+def listing(folder):
+    return sorted((p.name, p.stat().st_size, p.stat().st_mtime_ns) for p in folder.iterdir())
+
+
+def test_screen_and_pacing(wine, build, runs):
+    figures = []
+    for program in PROGRAMS:
+        folder = fresh_folder(runs / program, ROOT / "data", [build / "builds" / f"{program}.exe"])
+        process = wine.start(folder / f"{program}.exe", [], folder, {"POLYHIT_FLIP_LOG": "flips.log"})
+        try:
+            pid = program_pid(process, f"{program}.exe")
+            shown = focus_window(wine.env, "^Dusk Game Console$")
+            if not check(pid is not None and shown, f"{program}: starts and shows its window"):
+                continue
+            time.sleep(1.0)
+            start_cpu, start_wall = cpu_seconds(pid), time.monotonic()
+            time.sleep(1.0)
+            rgb = screenshot(wine.env, folder / "screen.png")
+            green = count_colour(rgb, GREEN_EDGE)
+            red = count_colour(rgb, RED_CIRCLE)
+            counter = count_colour(rgb, RED_COUNTER, region=(0, 0, 40, 20))
+            check(green > 300, f"{program}: green polygons on the screen", f"{green} pixels")
+            if program == "polyhit-circles-shown":
+                check(red > 300, f"{program}: red circles", f"{red} pixels")
+            else:
+                check(red == 0, f"{program}: no circles", f"{red} red pixels")
+            check(counter > 10, f"{program}: the red counter in the corner", f"{counter} pixels")
+            time.sleep(max(0.0, start_wall + 5.0 - time.monotonic()))
+            cpu = cpu_seconds(pid) - start_cpu
+            wall = time.monotonic() - start_wall
+            memory = peak_memory_mb(pid)
+            helpers = {name: (sum(cpu_seconds(p) or 0 for p in pids), max(peak_memory_mb(p) or 0 for p in pids))
+                       for name, pids in wine_processes().items()}
+            focus_window(wine.env, "^Dusk Game Console$")
+            pressed = time.monotonic()
+            press(wine.env, "Escape")
+            try:
+                status = process.wait(timeout=max(0.1, pressed + 1.0 - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                status = None
+            ended = time.monotonic() - pressed
+            check(status == 0, f"{program}: Escape ends it within a second with status 0",
+                  f"status {status} after {ended:.2f} s")
+            check(cpu <= 0.15 * wall, f"{program}: at most 15 % of a core",
+                  f"{100 * cpu / wall:.1f} % over {wall:.1f} s")
+            flips = folder / "flips.log"
+            times = [int(t) for t in flips.read_text().split()] if flips.exists() else []
+            # The five seconds measured above, from the second second on.
+            measured = times[60:60 + 301]
+            intervals = [b - a for a, b in zip(measured, measured[1:])]
+            median = statistics.median(intervals) / 1e6 if intervals else 0.0
+            check(len(intervals) >= 250 and abs(median - FRAME_NS / 1e6) <= 0.5,
+                  f"{program}: median flip interval within 0.5 ms of 16.667 ms",
+                  f"{median:.3f} ms over {len(intervals)} intervals")
+            figures.append((program, 100 * cpu / wall, memory, helpers))
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+    print("\nFigures at 60 Hz (CPU of one core, peak resident memory):")
+    for program, cpu, memory, helpers in figures:
+        print(f"  {program}.exe: {cpu:.1f} % CPU, {memory:.0f} MB")
+    if figures:
+        print("  Wine's own processes (CPU seconds since the prefix started, peak MB):")
+        for name, (cpu, memory) in sorted(figures[-1][3].items()):
+            print(f"    {name}: {cpu:.2f} s, {memory:.0f} MB")
+
+
+def frame_hashes(raw, frames):
+    hashes = []
+    with open(raw, "rb") as stream:
+        while True:
+            page = stream.read(PAGE)
+            if not page:
+                break
+            hashes.append(hashlib.sha256(page).hexdigest() if len(page) == PAGE else "short")
+    return hashes
+
+
+def test_same_frames(wine, build, linux, runs):
+    scenes = [("default", ROOT / "data", 1000),
+              ("awkward-numbers", ROOT / "tests/data/awkward/numbers", 300),
+              ("awkward-shapes", ROOT / "tests/data/awkward/shapes", 300)]
+    for program in PROGRAMS:
+        tool = program.replace("polyhit-", "polyhit-sim-")
+        for scene, source, frames in scenes:
+            folder = runs / "frames"
+            fresh_folder(folder / "scene", source)
+            linux_raw, windows_raw = folder / "linux.raw", folder / "windows.raw"
+            args = ["--dir", "scene", "--frames", str(frames)]
+            native = subprocess.Popen([str(linux / "tools" / tool)] + args + ["--raw", str(linux_raw)],
+                                      cwd=folder, stderr=subprocess.PIPE)
+            emulated = wine.run(build / "tools" / f"{tool}.exe", args + ["--raw", "windows.raw"], folder)
+            native.wait(timeout=600)
+            expected = frame_hashes(linux_raw, frames) if native.returncode == 0 else []
+            got = frame_hashes(windows_raw, frames) if emulated.returncode == 0 else []
+            first = next((i + 1 for i, (a, b) in enumerate(zip(expected, got)) if a != b), None)
+            check(len(expected) == frames and got == expected,
+                  f"{tool}.exe: the Linux frames on {scene}",
+                  f"{len(got)} of {frames} frames" + (f", first difference at frame {first}" if first else "")
+                  + (f", status {emulated.returncode}: {emulated.stderr.decode(errors='replace').strip()}"
+                     if emulated.returncode else ""))
+            linux_raw.unlink(missing_ok=True)
+            windows_raw.unlink(missing_ok=True)
+
+
+def test_message_box(wine, build, runs):
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "missing-file", ROOT / "data", [build / "builds" / f"{program}.exe"],
+                          skip=("poly8.txt",))
+    before = listing(folder)
+    process = wine.start(folder / f"{program}.exe", [], folder, stderr=subprocess.PIPE)
+    try:
+        reader = wine.run(build / "tests" / "windows" / "message_box_text.exe", [program, "20"], folder)
+        text = reader.stdout.decode(errors="replace").strip()
+        line = "polyhit-edges: poly8.txt: cannot open"
+        check(reader.returncode == 0 and text.startswith(line),
+              "a missing file: a message box titled polyhit-edges with the line", repr(text))
+        check(bool(focus_window(wine.env, f"^{program}$")), "the message box has a window to find")
+        press(wine.env, "Return")
+        try:
+            status = process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            status = None
+        error = process.stderr.read().decode(errors="replace") if status is not None else ""
+        check(status == 1, "Return closes it, and the status is 1", f"status {status}")
+        check(error.startswith(line), "the line on standard error too", repr(error.strip()))
+        check(listing(folder) == before, "nothing created or changed in the folder")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    build, linux = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    runs = build / "wine-runs"
+    started = time.monotonic()
+    with Xvfb() as x:
+        wine = Wine(build, x.display)
+        try:
+            wine.prepare()
+            test_screen_and_pacing(wine, build, runs)
+            test_message_box(wine, build, runs)
+            test_same_frames(wine, build, linux, runs)
+        finally:
+            wine.stop()
+    print(f"\n{'FAILED: ' + ', '.join(failures) if failures else 'all passed'} "
+          f"in {time.monotonic() - started:.0f} s")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
