@@ -59,6 +59,9 @@ class InstrumentedBackend : public Backend {
     // ShowCursor as the stand-in passed it on, in order.
     const std::vector<bool>& cursorCalls() const { return cursorCalls_; }
 
+    // The failure lines the program showed its user, in order.
+    const std::vector<std::string>& failuresShown() const { return failuresShown_; }
+
     // Presented pages: how many, a fingerprint of each, and the last one
     // (640 x 480, pitch 640) with the palette it was shown through.
     long presented() const { return static_cast<long>(pageHashes_.size()); }
@@ -73,6 +76,7 @@ class InstrumentedBackend : public Backend {
     bool KeyDown(int virtualKey) override;
     DWORD Ticks() override { return ticks_; }
     void ShowCursor(bool show) override { cursorCalls_.push_back(show); }
+    void ShowFailure(const std::string& line) override { failuresShown_.push_back(line); }
 
   private:
     DWORD ticks_ = 1000;
@@ -87,6 +91,7 @@ class InstrumentedBackend : public Backend {
     int closeCalls_ = 0;
     bool displayOpen_ = false;
     std::vector<bool> cursorCalls_;
+    std::vector<std::string> failuresShown_;
     std::vector<uint64_t> pageHashes_;
     std::vector<uint8_t> lastPage_;
     PALETTEENTRY lastPalette_[256] = {};

@@ -277,6 +277,8 @@ TEST_P(StartRefused, EndsWithOneAndOneLineAndDrawsNothing) {
     std::string error = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(error, std::string("polyhit-edges: ") + c.line + "\n");
+    // The same line goes to where the user of the backend looks.
+    EXPECT_EQ(backend.failuresShown(), std::vector<std::string>{c.line});
 
     // No frame, nothing drawn, and what was made is released once.
     EXPECT_EQ(Count("PeekMessageA"), 0u);

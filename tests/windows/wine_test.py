@@ -200,10 +200,18 @@ def wine_processes():
         except OSError:
             continue
         name = command.replace("\\", "/").rsplit("/", 1)[-1]
+        if name.startswith("wineserver"):
+            name = "wineserver"
         if name in ("wineserver", "explorer.exe", "services.exe", "winedevice.exe", "plugplay.exe",
                     "svchost.exe", "rpcss.exe"):
             found.setdefault(name, []).append(int(entry.name))
     return found
+
+
+def wine_usage():
+    """CPU seconds so far and peak MB of each of Wine's own processes."""
+    return {name: (sum(cpu_seconds(p) or 0 for p in pids), sum(peak_memory_mb(p) or 0 for p in pids))
+            for name, pids in wine_processes().items()}
 
 
 def program_pid(process, exe_name):
@@ -244,7 +252,7 @@ def test_screen_and_pacing(wine, build, runs):
             if not check(pid is not None and shown, f"{program}: starts and shows its window"):
                 continue
             time.sleep(1.0)
-            start_cpu, start_wall = cpu_seconds(pid), time.monotonic()
+            start_cpu, start_wall, start_wine = cpu_seconds(pid), time.monotonic(), wine_usage()
             time.sleep(1.0)
             rgb = screenshot(wine.env, folder / "screen.png")
             green = count_colour(rgb, GREEN_EDGE)
@@ -260,8 +268,8 @@ def test_screen_and_pacing(wine, build, runs):
             cpu = cpu_seconds(pid) - start_cpu
             wall = time.monotonic() - start_wall
             memory = peak_memory_mb(pid)
-            helpers = {name: (sum(cpu_seconds(p) or 0 for p in pids), max(peak_memory_mb(p) or 0 for p in pids))
-                       for name, pids in wine_processes().items()}
+            helpers = {name: (100 * (cpu - start_wine.get(name, (0, 0))[0]) / wall, memory)
+                       for name, (cpu, memory) in wine_usage().items()}
             focus_window(wine.env, "^Dusk Game Console$")
             pressed = time.monotonic()
             press(wine.env, "Escape")
@@ -292,9 +300,9 @@ def test_screen_and_pacing(wine, build, runs):
     for program, cpu, memory, helpers in figures:
         print(f"  {program}.exe: {cpu:.1f} % CPU, {memory:.0f} MB")
     if figures:
-        print("  Wine's own processes (CPU seconds since the prefix started, peak MB):")
+        print("  Wine's own processes beside the last of them:")
         for name, (cpu, memory) in sorted(figures[-1][3].items()):
-            print(f"    {name}: {cpu:.2f} s, {memory:.0f} MB")
+            print(f"    {name}: {cpu:.1f} % CPU, {memory:.0f} MB")
 
 
 def frame_hashes(raw, frames):
