@@ -7,8 +7,8 @@
 // polygons move at the same speed on every display; the wait sleeps.
 //
 // Limits: the keyboard is read for Escape only (held, or tapped between two
-// frames); a schedule that falls more than a frame behind starts again from
-// now instead of catching up.
+// frames); a schedule that falls more than a frame behind starts again
+// from now instead of catching up (FrameSchedule).
 // Depends on: SDL2.
 #include <SDL.h>
 #include <time.h>
@@ -22,14 +22,12 @@
 #include <vector>
 
 #include "platform/backends.h"
+#include "platform/frame_schedule.h"
 #include "platform/stand_in_ddraw.h"
 
 namespace platform {
 
 namespace {
-
-constexpr int64_t FramePeriodNs = 1000000000 / 60;  // 16666666 ns, ~1/60 s
-constexpr int64_t PeriodsPerSecondRemainder = 1000000000 % 60;
 
 int64_t MonotonicNs() {
     timespec now{};
@@ -137,7 +135,7 @@ class SdlBackend : public Backend {
         rgb_.assign(static_cast<size_t>(PageWidth) * PageHeight, 0);
         SDL_AddEventWatch(WatchEscape, this);
         watching_ = true;
-        scheduleStartNs_ = MonotonicNs();
+        schedule_.Start(MonotonicNs());
         presented_ = 0;
         return true;
     }
@@ -363,22 +361,7 @@ class SdlBackend : public Backend {
         flipTimes_.clear();
     }
 
-    // The next slot of the 60 Hz schedule, counted from its start so that
-    // rounding never accumulates.
-    void WaitForSlot() {
-        ++slot_;
-        int64_t due =
-            scheduleStartNs_ + slot_ * FramePeriodNs + (slot_ * PeriodsPerSecondRemainder) / 60;
-        int64_t now = MonotonicNs();
-        if (now > due + FramePeriodNs) {
-            scheduleStartNs_ = now;  // fell behind: start again, no burst
-            slot_ = 0;
-            return;
-        }
-        if (due > now) {
-            SleepUntil(due);
-        }
-    }
+    void WaitForSlot() { SleepUntil(schedule_.Next(MonotonicNs())); }
 
     // The page's place in an output of width x height.
     static SDL_Rect Fit(int width, int height) {
@@ -404,8 +387,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::vector<uint32_t> rgb_;
-    int64_t scheduleStartNs_ = 0;
-    int64_t slot_ = 0;
+    FrameSchedule schedule_;
     long presented_ = 0;
     bool limitPressed_ = false;
     bool direct_ = false;

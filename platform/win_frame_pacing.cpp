@@ -2,15 +2,16 @@
 // vertical blank, so left to itself the demo runs at the monitor's refresh
 // rate (twice too fast at 120 Hz) and, where the flip does not wait at all
 // (Wine's virtual desktop), as fast as frames can be drawn. Before each
-// flip the program sleeps until the flip's slot of an absolute 60 Hz
-// schedule. On a 60 Hz monitor the flip's own wait still decides when the
-// page shows: the schedule, never ahead of the monitor by a whole frame,
-// neither halves the rate nor makes frames uneven.
+// flip the program sleeps until the flip's slot of the absolute 60 Hz
+// schedule (FrameSchedule). On a 60 Hz monitor the flip's own wait still
+// decides when the page shows, and the schedule neither halves the rate
+// nor makes frames uneven.
 //
-// Limits: a schedule more than a frame behind starts again from now rather
-// than bursting to catch up. The wait uses a high-resolution waitable timer
-// (Windows 10 1803 and later); elsewhere a sleep with the system timer at a
-// 1 ms period, so a frame may be shown up to half a millisecond off its slot.
+// Limits: a schedule more than a frame behind starts again from now
+// rather than bursting to catch up. The wait uses a high-resolution
+// waitable timer (Windows 10 1803 and later); elsewhere a sleep with the
+// system timer at a 1 ms period, so a frame may be shown up to half a
+// millisecond off its slot.
 // Depends on: the Win32 kernel (performance counter, waitable timers) and
 // winmm (timeBeginPeriod).
 #include <windows.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/frame_pacing.h"
+#include "platform/frame_schedule.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -32,8 +34,6 @@
 namespace {
 
 constexpr int64_t NsPerSecond = 1000000000;
-constexpr int64_t FramePeriodNs = NsPerSecond / 60;  // 16666666 ns
-constexpr int64_t PeriodsPerSecondRemainder = NsPerSecond % 60;
 
 int64_t NowNs() {
     static const int64_t frequency = [] {
@@ -126,37 +126,19 @@ class FlipLog {
     std::vector<int64_t> times_;
 };
 
-class Schedule {
+// The schedule and the sleep that keeps it.
+class Pacer {
   public:
-    void WaitForSlot() {
-        int64_t now = NowNs();
-        if (!started_) {
-            started_ = true;
-            startNs_ = now;
-            slot_ = 0;
-            return;
-        }
-        ++slot_;
-        // Counted from the start, so that rounding never accumulates.
-        int64_t due = startNs_ + slot_ * FramePeriodNs + slot_ * PeriodsPerSecondRemainder / 60;
-        if (now > due + FramePeriodNs) {
-            startNs_ = now;  // fell behind: start again, no burst
-            slot_ = 0;
-            return;
-        }
-        sleeper_.Until(due);
-    }
+    void WaitForSlot() { sleeper_.Until(schedule_.Next(NowNs())); }
 
   private:
+    platform::FrameSchedule schedule_;
     Sleeper sleeper_;
-    bool started_ = false;
-    int64_t startNs_ = 0;
-    int64_t slot_ = 0;
 };
 
-Schedule& TheSchedule() {
-    static Schedule schedule;
-    return schedule;
+Pacer& ThePacer() {
+    static Pacer pacer;
+    return pacer;
 }
 
 FlipLog& TheFlipLog() {
@@ -167,7 +149,7 @@ FlipLog& TheFlipLog() {
 }  // namespace
 
 void WaitForFlipSlot() {
-    TheSchedule().WaitForSlot();
+    ThePacer().WaitForSlot();
 }
 
 void NoteFlipShown() {
