@@ -3,15 +3,9 @@
 #include "display/drawing_target.h"
 #include "display/pixel_coordinate.h"
 #include "display/raster.h"
-#include "geometry/heap.h"
 
 Edge::Edge(const Vec2& s, const Vec2& e)
-    : start(HeapNew<Vec2>(s.x, s.y)), end(HeapNew<Vec2>(e.x, e.y)), colour(OutlineColour) {}
-
-Edge::~Edge() {
-    delete start;
-    delete end;
-}
+    : start(&points_[0]), end(&points_[1]), colour(OutlineColour), points_{s, e} {}
 
 void Edge::Draw(unsigned char* buffer) const {
     int32_t x0 = 0;

@@ -1,5 +1,6 @@
 // Edge: one side of a polygon's outline. It owns copies of its end points,
-// shared with no other edge and no vertex.
+// shared with no other edge and no vertex, held inside the edge itself: an
+// edge costs no allocation of its own, and its points lie beside it.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@ class Edge {
     static constexpr uint8_t OutlineColour = 120;
 
     Edge(const Vec2& start, const Vec2& end);
-    ~Edge();
     Edge(const Edge&) = delete;
     Edge& operator=(const Edge&) = delete;
 
@@ -27,4 +27,7 @@ class Edge {
     // One line from start to end, truncated to pixels, into the locked
     // buffer with the drawing target's pitch. A NaN end point draws nothing.
     void Draw(unsigned char* buffer) const;
+
+  private:
+    Vec2 points_[2];
 };

@@ -4,16 +4,19 @@
 // closing edge from the last vertex to the first); vertices holds the
 // positions as read, ordered by their y truncated to an unsigned 32-bit key,
 // and is read only when the bounding circle is made. The position lives in
-// the edges' end points and the circle's centre, moved together.
+// the edges' end points and the circle's centre, moved together. The
+// vertices, edges and their list nodes live in the polygon's outline arena.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
 #include "geometry/circle.h"
 #include "geometry/vec2.h"
 #include "scene/node_list.h"
 #include "scene/polygon_input.h"
+
+class OutlineArena;
 
 class Polygon {
   public:
@@ -28,6 +31,9 @@ class Polygon {
     // the polygon and freed with it through freeCollisionIndex.
     void* collisionIndex;
     void (*freeCollisionIndex)(void*);
+    // The storage of the vertices, the edges and their nodes; null while
+    // the polygon has no outline.
+    OutlineArena* outline;
 
     // Reads one polygon from input. When the input gives no polygon, the
     // polygon stays empty (no edge, no vertex) and input.refusal says why.
@@ -49,9 +55,8 @@ class Polygon {
     void DrawEdges(unsigned char* buffer);
 
   private:
-    // For each key in the vertex list, its node nearest the head.
-    using FirstOfKey = std::map<uint32_t, ListNode*>;
-    void InsertVertex(Vec2* vertex, uint32_t key, FirstOfKey& firstOfKey);
+    // Links the vertex nodes, made in file order, into the vertex list.
+    void LinkVertices(std::vector<ListNode*>& nodes);
     // Frees the edges and vertices and empties both lists: for a refused
     // read, and when the polygon goes.
     void DiscardOutline();

@@ -1,10 +1,12 @@
 // Reading a polygon from its file, and the polygon's lifetime.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <map>
+#include <vector>
 
 #include "geometry/heap.h"
 #include "scene/edge.h"
+#include "scene/outline_arena.h"
 #include "scene/polygon.h"
 
 uint32_t VertexKey(double y) {
@@ -44,17 +46,21 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
       boundingCircle(nullptr),
       moveCount(0),
       collisionIndex(nullptr),
-      freeCollisionIndex(nullptr) {
+      freeCollisionIndex(nullptr),
+      outline(nullptr) {
     if (input.refusal == PolygonRefusal::None) {
         int32_t n = 0;
         input.ReadCount(n);
         input.refusal = CheckCount(input, n);
         input.refusedCount = n;
+        if (input.refusal == PolygonRefusal::None) {
+            outline = HeapNew<OutlineArena>(n);
+        }
         float x = 0;
         float y = 0;
-        Vec2* first = nullptr;
+        Vec2 first(0, 0);
         Vec2* previous = nullptr;
-        FirstOfKey firstOfKey;
+        std::vector<ListNode*> vertexNodes;
         for (int32_t i = 1; input.refusal == PolygonRefusal::None && i <= n; ++i) {
             input.ReadCoordinate(x);
             input.ReadCoordinate(y);
@@ -69,59 +75,51 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
                 input.refusal = PolygonRefusal::NoFirstVertex;
                 break;
             }
-            Vec2* vertex = HeapNew<Vec2>(x, y);
+            Vec2* vertex = outline->NewVertex(x, y);
             if (i == 1) {
-                first = HeapNew<Vec2>(x, y);
+                first = *vertex;
+                vertexNodes.reserve(static_cast<size_t>(n));
             } else {
-                edges.Add(HeapNew<Edge>(*vertex, *previous), 0);
+                edges.Append(outline->NewEdge(*vertex, *previous));
             }
-            InsertVertex(vertex, VertexKey(y), firstOfKey);
+            vertexNodes.push_back(outline->NewVertexNode(vertex, VertexKey(y)));
             previous = vertex;
         }
         if (input.refusal == PolygonRefusal::None) {
-            edges.Add(HeapNew<Edge>(*previous, *first), 0);
+            edges.Append(outline->NewEdge(*previous, first));
+            LinkVertices(vertexNodes);
         } else {
             DiscardOutline();
         }
-        delete first;
     }
     velocity = HeapNew<Vec2>(static_cast<double>(velocityX), static_cast<double>(velocityY));
 }
 
-void Polygon::InsertVertex(Vec2* vertex, uint32_t key, FirstOfKey& firstOfKey) {
-    // The list stays in ascending key order and a new vertex goes in front
-    // of every vertex already there with the same or a greater key, that is
-    // right before the first node of the smallest key not below its own.
-    // Finding that node through firstOfKey, rather than walking back from
-    // the tail, keeps loading a large file with equal or falling keys fast.
-    ListNode* node = HeapNew<ListNode>(vertex, key);
-    auto following = firstOfKey.lower_bound(key);
-    if (following == firstOfKey.end()) {
+void Polygon::LinkVertices(std::vector<ListNode*>& nodes) {
+    // Inserted one by one, each vertex would go in front of every vertex
+    // already there with the same or a greater key: the list ends in
+    // ascending key order, and among equal keys the one read last comes
+    // first. Sorting the nodes so gives the same list without the walks.
+    std::sort(nodes.begin(), nodes.end(), [](const ListNode* a, const ListNode* b) {
+        if (a->key != b->key) {
+            return a->key < b->key;
+        }
+        return a > b;  // made in file order: the later node first
+    });
+    for (ListNode* node : nodes) {
         vertices.Append(node);
-    } else if (following->second == vertices.head) {
-        vertices.Prepend(node);
-    } else {
-        vertices.cursor = following->second->prev;
-        vertices.InsertAfterCursor(node);
     }
-    firstOfKey[key] = node;
 }
 
 void Polygon::DiscardOutline() {
-    Visit<Edge>(edges, [](Edge* edge) { delete edge; });
-    Visit<Vec2>(vertices, [](Vec2* vertex) { delete vertex; });
     for (NodeList* list : {&edges, &vertices}) {
-        ListNode* node = list->head;
-        while (node != nullptr) {
-            ListNode* next = node->next;
-            delete node;
-            node = next;
-        }
         list->head = nullptr;
         list->tail = nullptr;
         list->cursor = nullptr;
         list->count = 0;
     }
+    delete outline;
+    outline = nullptr;
 }
 
 Polygon::~Polygon() {
