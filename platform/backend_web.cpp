@@ -36,8 +36,9 @@ extern "C" {
 int polyhit_web_open(void);
 void polyhit_web_close(void);
 // Returns once the RGBA page is on the canvas, in the animation frame of
-// the next 60 Hz slot: the program sleeps until then.
-void polyhit_web_present(const uint8_t* rgba);
+// the next 60 Hz slot: the program sleeps until then. convertMs: the time
+// the page took to go through the palette, for the page's figures.
+void polyhit_web_present(const uint8_t* rgba, double convertMs);
 int polyhit_web_escape_down(void);
 int polyhit_web_close_requested(void);
 void polyhit_web_show_cursor(int show);
@@ -138,6 +139,7 @@ class WebBackend : public Backend {
         if (!open_ || (frames_ > 0 && presented_ >= frames_)) {
             return;  // past the last frame asked for: the program is ending
         }
+        double start = emscripten_get_now();
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i) {
             // RGBA in memory order, as the canvas takes it.
@@ -152,7 +154,7 @@ class WebBackend : public Backend {
             }
         }
         ++presented_;
-        polyhit_web_present(reinterpret_cast<const uint8_t*>(rgba_));
+        polyhit_web_present(reinterpret_cast<const uint8_t*>(rgba_), emscripten_get_now() - start);
     }
 
     bool PumpEvents() override { return polyhit_web_close_requested() != 0; }

@@ -60,11 +60,11 @@ mergeInto(LibraryManager.library, {
   // before the next slot; on a display faster than 60 Hz the frames before
   // it are skipped. The page goes on the canvas in that frame.
   polyhit_web_present__deps: ['$polyhitWeb'],
-  polyhit_web_present: function (rgba) {
+  polyhit_web_present: function (rgba, convertMs) {
     var web = polyhitWeb;
     var page = Module['polyhitPage'];
     return Asyncify.handleSleep(function (wakeUp) {
-      if (web.workFrom >= 0) page.noteWork(performance.now() - web.workFrom);
+      if (web.workFrom >= 0) page.noteWork(performance.now() - web.workFrom, convertMs);
       web.slot += 1;
       function onFrame(time) {
         var due = web.start + web.slot * web.period;

@@ -30,9 +30,10 @@
   const programSelect = byId('program');
 
   // What measurements and tests read: when each page went on the canvas,
-  // the program's own time for each frame, and the first frame's time
-  // since the page began to load (all in ms).
-  const measures = { flipTimes: [], frameWork: [], firstFrameMs: null };
+  // the program's own time for each frame and the part of it spent going
+  // through the palette, and the first frame's time since the page began
+  // to load (all in ms).
+  const measures = { flipTimes: [], frameWork: [], conversion: [], firstFrameMs: null };
   window.polyhitMeasures = measures;
 
   const folderFiles = readFolder();
@@ -133,7 +134,10 @@
         if (measures.firstFrameMs === null) measures.firstFrameMs = time;
         keep(measures.flipTimes, time);
       },
-      noteWork: (ms) => keep(measures.frameWork, ms),
+      noteWork: (ms, convertMs) => {
+        keep(measures.frameWork, ms);
+        keep(measures.conversion, convertMs);
+      },
       pageFlipped: (bytes) => {
         const copy = bytes.slice();
         thisRun.hashed = thisRun.hashed
