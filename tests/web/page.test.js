@@ -12,7 +12,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
@@ -96,14 +96,22 @@ before(async () => {
   for (let i = 1; i <= 7; ++i) {
     fs.copyFileSync(path.join(root, `data/poly${i}.txt`), path.join(scratch, `seven/poly${i}.txt`));
   }
-  server = await startServer({ '/': webDir, '/awkward/': awkward, '/scratch/': scratch });
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  await server?.close();
   fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// Each test has a server of its own, on a free port.
+beforeEach(async () => {
+  server = await startServer({ '/': webDir, '/awkward/': awkward, '/scratch/': scratch });
+});
+
+afterEach(async () => {
+  await server?.close();
+  server = null;
 });
 
 for (const program of Programs) {
