@@ -121,6 +121,10 @@
       return;
     }
     hashes.textContent = '';
+    // A new start shows nothing of the last run's picture.
+    const context = canvas.getContext('2d', { alpha: false });
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
     const thisRun = { closing: startWanted, over: false, failure: '', hashed: Promise.resolve() };
     run = thisRun;
     starting = false;
