@@ -17,6 +17,12 @@
 #                 for FUZZ_SECONDS (default 60) on its corpus, all at once;
 #                 fails when any of them finds a crash, a leak or an input
 #                 slower than FUZZ_TIMEOUT seconds (default 1)
+#   make web      install emscripten if missing and build the web page into
+#                 build/web (the three programs in WebAssembly, the page, the
+#                 default polygons)
+#   make serve    build the web page and serve build/web on 127.0.0.1
+#                 (WEB_PORT, default 8000)
+#   make test-web the page's tests in Debian's chromium, headless
 # Warnings are errors when CI=true or WERROR=ON.
 
 DEB_PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
@@ -45,6 +51,7 @@ FUZZ_FLAGS := -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=512 -max_len=4096 -print_fi
 
 .PHONY: deps fuzz-deps windows-deps wine-deps build run capture test test-debug test-sanitize bench \
         fuzz format windows test-windows clean
+.PHONY: web-deps web-test-deps web serve test-web
 
 # Installs those of the Debian packages given that are missing.
 define install-missing
@@ -144,3 +151,37 @@ format: deps
 
 clean:
 	rm -rf build
+
+# The web page. Debian's emcc needs node-acorn, found through NODE_PATH (the
+# presets set it); its tests need chromium, and npm for puppeteer-core.
+WEB_DEB_PACKAGES := cmake ninja-build python3 emscripten node-acorn
+WEB_TEST_DEB_PACKAGES := chromium fonts-dejavu-core
+WEB := build/web
+WEB_PORT ?= 8000
+SIM_TOOLS := polyhit-sim-edges polyhit-sim-circles polyhit-sim-circles-shown
+
+web-deps web-test-deps:
+	@packages="$(if $(filter web-deps,$@),$(WEB_DEB_PACKAGES),$(WEB_TEST_DEB_PACKAGES))"; \
+	command -v npm >/dev/null || [ $@ = web-deps ] || packages="$$packages npm"; \
+	missing=""; for p in $$packages; do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+
+web: web-deps
+	cmake --preset web -DPOLYHIT_WERROR=$(WERROR)
+	cmake --build --preset web -j $(JOBS)
+
+serve: web
+	@echo "polyhit's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
+
+# The page's frames are checked against the release simulation tools.
+test-web: deps web web-test-deps
+	cmake --preset release -DPOLYHIT_WERROR=$(WERROR)
+	cmake --build --preset release -j $(JOBS) --target $(SIM_TOOLS)
+	cd tests/web && npm ci --ignore-scripts --no-audit --no-fund
+	cd tests/web && npm test

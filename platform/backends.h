@@ -1,4 +1,5 @@
-// The backends the program can run on, made by the Linux entry.
+// The backends the program can run on, made by the Linux entry (and, in a
+// web page, by the web entry).
 #pragma once
 
 #include <memory>
@@ -19,5 +20,11 @@ std::unique_ptr<Backend> MakeSdlBackend(bool windowed, long frames);
 // if missing). Null, with the reason, when the output cannot be opened.
 std::unique_ptr<Backend> MakeCaptureBackend(const std::string& path, long frames,
                                             std::string& error);
+
+#ifdef __EMSCRIPTEN__
+// A canvas in a web page, shown at 60 frames a second; frames > 0 ends the
+// program after that many frames.
+std::unique_ptr<Backend> MakeWebBackend(long frames);
+#endif
 
 }  // namespace platform

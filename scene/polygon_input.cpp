@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <system_error>
@@ -238,7 +240,36 @@ void PolygonInput::ReadCoordinate(float& target) {
     target = CoordinateValue(text, length);
 }
 
-float CoordinateValue(const char* text, int length) {
+#if POLYHIT_HAVE_FROM_CHARS_DOUBLE
+DecimalValue DecimalByFromChars(const char* begin, const char* end) {
+    double value = 0;
+    std::from_chars_result parsed = std::from_chars(begin, end, value, std::chars_format::general);
+    return {value, parsed.ec == std::errc::result_out_of_range};
+}
+#endif
+
+DecimalValue DecimalByStrtod(const char* begin, const char* end) {
+    // strtod reads the locale's decimal point: the text gets that in place
+    // of its '.', so any locale reads it as the C locale does.
+    const char* point = std::localeconv()->decimal_point;
+    size_t pointLength = point != nullptr && point[0] != '\0' ? std::strlen(point) : 0;
+    char copy[CoordinateLimit * 4 + 1];
+    size_t length = 0;
+    for (const char* c = begin; c < end && length + 4 < sizeof copy; ++c) {
+        if (*c == '.' && pointLength > 0 && pointLength <= 4) {
+            std::memcpy(copy + length, point, pointLength);
+            length += pointLength;
+        } else {
+            copy[length++] = *c;
+        }
+    }
+    copy[length] = '\0';
+    errno = 0;
+    double value = std::strtod(copy, nullptr);
+    return {value, errno == ERANGE};
+}
+
+float CoordinateValueBy(DecimalReader reader, const char* text, int length) {
     const char* begin = text;
     const char* end = text + length;
     bool negative = false;
@@ -246,9 +277,11 @@ float CoordinateValue(const char* text, int length) {
         negative = *begin == '-';
         ++begin;
     }
-    double value = 0;
-    std::from_chars_result parsed = std::from_chars(begin, end, value, std::chars_format::general);
-    if (parsed.ec == std::errc::result_out_of_range) {
+    DecimalValue parsed = reader(begin, end);
+    double value = parsed.value;
+    // Out of range is too large or too small for a double; a library may
+    // also report a subnormal result so, which ends at FLT_MIN all the same.
+    if (parsed.outOfRange) {
         value = TextIsHuge(begin, static_cast<int>(end - begin)) ? HUGE_VAL : 0x1p-1074;
     }
     if (negative) {
@@ -264,6 +297,14 @@ float CoordinateValue(const char* text, int length) {
         return std::copysign(FLT_MIN, value);
     }
     return static_cast<float>(value);
+}
+
+float CoordinateValue(const char* text, int length) {
+#if POLYHIT_HAVE_FROM_CHARS_DOUBLE
+    return CoordinateValueBy(DecimalByFromChars, text, length);
+#else
+    return CoordinateValueBy(DecimalByStrtod, text, length);
+#endif
 }
 
 std::string DescribeRefusal(const PolygonInput& input) {

@@ -16,6 +16,18 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#if __has_include(<version>)
+#include <version>
+#endif
+
+// Whether the standard library reads a double with std::from_chars (the
+// libc++ of some toolchains, such as emscripten's, has it for integers
+// only).
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define POLYHIT_HAVE_FROM_CHARS_DOUBLE 1
+#else
+#define POLYHIT_HAVE_FROM_CHARS_DOUBLE 0
+#endif
 
 // Why a file gives no polygon.
 enum class PolygonRefusal {
@@ -69,3 +81,20 @@ std::string DescribeRefusal(const PolygonInput& input);
 // The decimal text of a coordinate (no surrounding characters) as the
 // single-precision value a polygon holds.
 float CoordinateValue(const char* text, int length);
+
+// The two ways to the double nearest to unsigned decimal text (digits, at
+// most one point, an optional exponent): std::from_chars where the standard
+// library has it for double, else strtod on the same text as the C locale
+// reads it. Both round correctly; a test shows they give the same
+// coordinates. outOfRange: too large or too small for a double.
+struct DecimalValue {
+    double value;
+    bool outOfRange;
+};
+using DecimalReader = DecimalValue (*)(const char* begin, const char* end);
+#if POLYHIT_HAVE_FROM_CHARS_DOUBLE
+DecimalValue DecimalByFromChars(const char* begin, const char* end);
+#endif
+DecimalValue DecimalByStrtod(const char* begin, const char* end);
+// CoordinateValue through the given reader.
+float CoordinateValueBy(DecimalReader reader, const char* text, int length);

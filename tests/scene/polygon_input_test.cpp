@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -356,5 +357,105 @@ TEST(PolygonInput, KeepsTheErrorOfAFailedRead) {
     EXPECT_EQ(coordinate, CoordinateBefore);
     EXPECT_EQ(input.systemError, EIO);
 }
+
+#if POLYHIT_HAVE_FROM_CHARS_DOUBLE
+// A toolchain with no std::from_chars for double reads coordinates with
+// strtod: on the same text both must give the same double and the same
+// coordinate, at halfway points, range ends and subnormals as anywhere.
+TEST(PolygonInputCoordinate, StrtodReadsAsFromCharsDoes) {
+    std::vector<std::string> texts = {
+        "0",
+        "0.",
+        ".0",
+        "00000.000",
+        "0e999",
+        "0e-999",
+        "1",
+        "100",
+        "0.1",
+        "1.5",
+        "5.",
+        ".5",
+        // Halfway between two doubles, and just either side of it.
+        "9007199254740993",
+        "9007199254740992.5",
+        "9007199254740993.0001",
+        "1.00000005960464478",
+        "1.0000000596046448",
+        "0.30000000000000004",
+        // The ends of the double and single-precision ranges.
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "1e308",
+        "1e309",
+        "1e400",
+        "2.2250738585072014e-308",
+        "2.225073858507201e-308",
+        "4.9e-324",
+        "2.5e-324",
+        "2.4e-324",
+        "1e-320",
+        "1e-400",
+        "3.4028235e38",
+        "3.4028236e38",
+        "1.1754943e-38",
+        "1.4e-45",
+        "7e-46",
+        "1e-40",
+        "99999999999999999e0",
+        "1e-99999999999999",
+        "1e99999999999999",
+        "0.00000000000000001",
+        "12345678901234567e5",
+    };
+    // And many more, made the same way on every run: up to 19 characters
+    // of digits with at most one point and an optional signed exponent.
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&state](uint64_t range) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % range;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        size_t digits = 1 + next(17);
+        size_t point = next(digits + 4);  // past the end: no point
+        for (size_t d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + next(10));
+        }
+        if (next(2) == 0 && text.size() + 2 < 19) {
+            text += next(2) == 0 ? "e" : "e-";
+            size_t room = std::min<size_t>(3, 19 - text.size());
+            text += std::to_string(next(room == 3 ? 400 : room == 2 ? 100 : 10));
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        DecimalValue byStrtod = DecimalByStrtod(begin, end);
+        DecimalValue byFromChars = DecimalByFromChars(begin, end);
+        bool normal = !byStrtod.outOfRange && !byFromChars.outOfRange;
+        if (normal) {
+            uint64_t a = 0;
+            uint64_t b = 0;
+            std::memcpy(&a, &byStrtod.value, sizeof a);
+            std::memcpy(&b, &byFromChars.value, sizeof b);
+            ASSERT_EQ(a, b);
+        }
+        int length = static_cast<int>(text.size());
+        float viaStrtod = CoordinateValueBy(DecimalByStrtod, text.data(), length);
+        float viaFromChars = CoordinateValueBy(DecimalByFromChars, text.data(), length);
+        uint32_t a = 0;
+        uint32_t b = 0;
+        std::memcpy(&a, &viaStrtod, sizeof a);
+        std::memcpy(&b, &viaFromChars, sizeof b);
+        ASSERT_EQ(a, b);
+    }
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,253 @@
+// Web backend: stands in for the exclusive full-screen display with a
+// canvas in a web page, for the programs compiled to WebAssembly. The page
+// is shown through the palette on the canvas; the page's own script scales
+// it. A flip hands control to the browser (Asyncify) until the animation
+// frame of the next slot of an absolute 60 Hz schedule, so WinMain's loop
+// runs as it is written and the polygons move at the same speed whatever
+// the display's refresh rate. The frame counter's glyphs come from the
+// browser's own text rasterizer, drawn once at start on an offscreen canvas
+// and thresholded, so they are not antialiased. For the page's tests, each
+// page as World::Draw left it (before the counter) can be handed over at
+// its flip.
+//
+// Limits: the keyboard is read for Escape only (held, or tapped between two
+// frames); a schedule that falls more than a frame behind starts again from
+// then instead of catching up; a hidden page gets no animation frames, so
+// the program waits in its flip until it is shown again; one font at one
+// size, printable ASCII only (other bytes advance like a space).
+// Depends on: emscripten (Asyncify) and the backend's browser half in
+// web/library.js, which reaches the page through Module.polyhitPage.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/backends.h"
+#include "platform/display_control.h"
+#include "platform/frame_pacing.h"
+#include "platform/stand_in_ddraw.h"
+#include "platform/stand_in_internal.h"
+
+// The browser half (web/library.js).
+extern "C" {
+// The canvas is there to draw on; 0 when the page has none.
+int polyhit_web_open(void);
+void polyhit_web_close(void);
+// Returns once the RGBA page is on the canvas, in the animation frame of
+// the next 60 Hz slot: the program sleeps until then. convertMs: the time
+// the page took to go through the palette, for the page's figures.
+void polyhit_web_present(const uint8_t* rgba, double convertMs);
+int polyhit_web_escape_down(void);
+int polyhit_web_close_requested(void);
+void polyhit_web_show_cursor(int show);
+void polyhit_web_show_failure(const char* line);
+void polyhit_web_ended(int failed);
+// Whether the page takes every drawn page at its flip, and the taking.
+int polyhit_web_wants_pages(void);
+void polyhit_web_page_flipped(const uint8_t* page, int bytes);
+// One glyph's ink (1 a pixel, rows of maxWidth) and its width, height and
+// advance in metrics; 0 when the browser cannot draw text.
+int polyhit_web_glyph(int character, uint8_t* ink, int maxWidth, int maxHeight, int* metrics);
+}
+
+namespace platform {
+
+namespace {
+
+constexpr int PageBytes = PageWidth * PageHeight;
+constexpr int FirstGlyph = 32;
+constexpr int LastGlyph = 126;
+constexpr int MaxGlyphWidth = 32;
+constexpr int MaxGlyphHeight = 32;
+
+struct Glyph {
+    uint8_t ink[MaxGlyphWidth * MaxGlyphHeight];  // rows of MaxGlyphWidth
+    int width;
+    int height;
+    int advance;
+};
+
+// The counter's glyphs, rasterized once by the browser.
+class GlyphSet {
+  public:
+    bool Load() {
+        if (tried_) {
+            return loaded_;
+        }
+        tried_ = true;
+        for (int c = FirstGlyph; c <= LastGlyph; ++c) {
+            Glyph& glyph = glyphs_[c - FirstGlyph];
+            int metrics[3] = {0, 0, 0};
+            if (polyhit_web_glyph(c, glyph.ink, MaxGlyphWidth, MaxGlyphHeight, metrics) == 0) {
+                return false;
+            }
+            glyph.width = metrics[0] < MaxGlyphWidth ? metrics[0] : MaxGlyphWidth;
+            glyph.height = metrics[1] < MaxGlyphHeight ? metrics[1] : MaxGlyphHeight;
+            glyph.advance = metrics[2];
+        }
+        loaded_ = true;
+        return true;
+    }
+
+    const Glyph& Of(unsigned char c) const {
+        int index = (c >= FirstGlyph && c <= LastGlyph) ? c - FirstGlyph : 0;
+        return glyphs_[index];
+    }
+
+  private:
+    bool tried_ = false;
+    bool loaded_ = false;
+    Glyph glyphs_[LastGlyph - FirstGlyph + 1] = {};
+};
+
+GlyphSet glyphSet;
+
+class WebBackend;
+WebBackend* activeWeb = nullptr;
+
+class WebBackend : public Backend {
+  public:
+    explicit WebBackend(long frames) : frames_(frames) { activeWeb = this; }
+    ~WebBackend() override {
+        CloseDisplay();
+        activeWeb = nullptr;
+    }
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    bool OpenDisplay(std::string& error) override {
+        if (polyhit_web_open() == 0) {
+            error = "the page has no canvas to draw on";
+            return false;
+        }
+        open_ = true;
+        wantsPages_ = polyhit_web_wants_pages() != 0;
+        glyphSet.Load();
+        return true;
+    }
+
+    void CloseDisplay() override {
+        if (open_) {
+            polyhit_web_close();
+            open_ = false;
+        }
+    }
+
+    void Present(const uint8_t* page, int pitch, const PALETTEENTRY* palette) override {
+        if (!open_ || (frames_ > 0 && presented_ >= frames_)) {
+            return;  // past the last frame asked for: the program is ending
+        }
+        double start = emscripten_get_now();
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) {
+            // RGBA in memory order, as the canvas takes it.
+            colours[i] = 0xFF000000u | (static_cast<uint32_t>(palette[i].peBlue) << 16) |
+                         (static_cast<uint32_t>(palette[i].peGreen) << 8) | palette[i].peRed;
+        }
+        for (int y = 0; y < PageHeight; ++y) {
+            const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
+            uint32_t* out = rgba_ + static_cast<ptrdiff_t>(y) * PageWidth;
+            for (int x = 0; x < PageWidth; ++x) {
+                out[x] = colours[row[x]];
+            }
+        }
+        ++presented_;
+        polyhit_web_present(reinterpret_cast<const uint8_t*>(rgba_), emscripten_get_now() - start);
+    }
+
+    bool PumpEvents() override { return polyhit_web_close_requested() != 0; }
+
+    bool KeyDown(int virtualKey) override {
+        if (virtualKey != VK_ESCAPE) {
+            return false;
+        }
+        if (frames_ > 0 && presented_ + 1 >= frames_ && !limitPressed_) {
+            limitPressed_ = true;  // one press, as a key held down never lets go
+            return true;
+        }
+        return polyhit_web_escape_down() != 0;
+    }
+
+    DWORD Ticks() override {
+        return static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));
+    }
+
+    void ShowCursor(bool show) override { polyhit_web_show_cursor(show ? 1 : 0); }
+
+    void ShowFailure(const std::string& line) override {
+        failed_ = true;
+        polyhit_web_show_failure(line.c_str());
+    }
+
+    bool Finish(std::string& error) override {
+        (void)error;
+        CloseDisplay();
+        polyhit_web_ended(failed_ ? 1 : 0);
+        return true;
+    }
+
+    // A flip has made the page World::Draw left visible, before the counter
+    // is drawn on it.
+    void Flipped() {
+        if (!wantsPages_ || (frames_ > 0 && flipped_ >= frames_)) {
+            return;
+        }
+        ++flipped_;
+        polyhit_web_page_flipped(VisiblePage(), PageBytes);
+    }
+
+  private:
+    long frames_;
+    long presented_ = 0;
+    long flipped_ = 0;
+    bool open_ = false;
+    bool wantsPages_ = false;
+    bool limitPressed_ = false;
+    bool failed_ = false;
+    uint32_t rgba_[PageBytes] = {};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWebBackend(long frames) {
+    return std::make_unique<WebBackend>(frames);
+}
+
+bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,
+              int width, int height) {
+    if (!glyphSet.Load()) {
+        return false;
+    }
+    long penX = x;
+    for (int i = 0; i < length; ++i) {
+        const Glyph& glyph = glyphSet.Of(static_cast<unsigned char>(text[i]));
+        for (int row = 0; row < glyph.height; ++row) {
+            long py = static_cast<long>(y) + row;
+            if (py < 0 || py >= height) {
+                continue;
+            }
+            for (int column = 0; column < glyph.width; ++column) {
+                long px = penX + column;
+                if (px >= 0 && px < width && glyph.ink[row * MaxGlyphWidth + column] != 0) {
+                    pixels[py * pitch + px] = index;
+                }
+            }
+        }
+        penX += glyph.advance;
+    }
+    return true;
+}
+
+}  // namespace platform
+
+// The flip itself is paced in Present, in the animation frame after the
+// counter is drawn; its note hands the page to the page's tests.
+void WaitForFlipSlot() {}
+
+void NoteFlipShown() {
+    if (platform::activeWeb != nullptr) {
+        platform::activeWeb->Flipped();
+    }
+}

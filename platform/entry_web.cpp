@@ -1,0 +1,32 @@
+// The program's entry in a web page: reads the options the page passes
+// (only --frames N means anything there), makes the web backend and hands
+// over to WinMain. The backend tells the page when the program has ended.
+// Depends on: the web backend.
+#include <string>
+
+#include "platform/backends.h"
+#include "platform/failure_message.h"
+#include "platform/options.h"
+#include "platform/stand_in_win32.h"
+
+int main(int argc, char** argv) {
+    std::string program = argc > 0 ? argv[0] : "polyhit";
+    platform::Options options;
+    std::string error;
+    bool understood = platform::ParseOptions(argc, argv, options, error) && !options.help &&
+                      !options.windowed && options.capture.empty();
+    std::unique_ptr<platform::Backend> backend = platform::MakeWebBackend(options.frames);
+    platform::SetBackend(backend.get());
+    if (!understood) {
+        ShowFailureMessage(program.c_str(), "the page passes only --frames N");
+        backend->Finish(error);
+        platform::SetBackend(nullptr);
+        return 2;
+    }
+    static char commandLine[1] = {0};
+    int status =
+        WinMain(reinterpret_cast<HINSTANCE>(&commandLine), nullptr, commandLine, SW_SHOWDEFAULT);
+    backend->Finish(error);
+    platform::SetBackend(nullptr);
+    return status;
+}

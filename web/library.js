@@ -1,0 +1,163 @@
+// The browser half of the web backend (platform/backend_web.cpp), linked
+// into each program: the canvas and the 60 Hz schedule its pages are shown
+// on, Escape, the cursor, the counter's glyphs, and the hand-over of
+// failures, pages and the end to the page, which passes its side as
+// Module.polyhitPage (see page.js). Each program started has its own copy.
+mergeInto(LibraryManager.library, {
+  $polyhitWeb: {
+    period: 1000 / 60,
+    canvas: null,
+    context: null,
+    start: 0,
+    slot: 0,
+    escapeHeld: false,
+    escapeTapped: false,
+    onKey: null,
+    workFrom: -1,
+    glyphContext: null,
+  },
+
+  polyhit_web_open__deps: ['$polyhitWeb'],
+  polyhit_web_open: function () {
+    var web = polyhitWeb;
+    var canvas = Module['polyhitPage'].canvas;
+    var context = canvas && canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
+    if (!context) return 0;
+    web.canvas = canvas;
+    web.context = context;
+    canvas.width = 640;
+    canvas.height = 480;
+    web.onKey = function (event) {
+      if (event.key !== 'Escape') return;
+      if (event.type === 'keydown') {
+        if (!event.repeat) web.escapeTapped = true;
+        web.escapeHeld = true;
+      } else {
+        web.escapeHeld = false;
+      }
+      event.preventDefault();
+    };
+    canvas.addEventListener('keydown', web.onKey);
+    canvas.addEventListener('keyup', web.onKey);
+    // The schedule counts from here, so that rounding never accumulates.
+    web.start = performance.now();
+    web.slot = 0;
+    return 1;
+  },
+
+  polyhit_web_close__deps: ['$polyhitWeb'],
+  polyhit_web_close: function () {
+    var web = polyhitWeb;
+    if (web.canvas) {
+      web.canvas.removeEventListener('keydown', web.onKey);
+      web.canvas.removeEventListener('keyup', web.onKey);
+      web.canvas.style.cursor = '';
+    }
+    web.workFrom = -1;
+  },
+
+  // The program sleeps here (Asyncify) until an animation frame at or just
+  // before the next slot; on a display faster than 60 Hz the frames before
+  // it are skipped. The page goes on the canvas in that frame.
+  polyhit_web_present__deps: ['$polyhitWeb'],
+  polyhit_web_present: function (rgba, convertMs) {
+    var web = polyhitWeb;
+    var page = Module['polyhitPage'];
+    return Asyncify.handleSleep(function (wakeUp) {
+      if (web.workFrom >= 0) page.noteWork(performance.now() - web.workFrom, convertMs);
+      web.slot += 1;
+      function onFrame(time) {
+        var due = web.start + web.slot * web.period;
+        if (time < due - web.period / 2) {
+          requestAnimationFrame(onFrame);
+          return;
+        }
+        if (time > due + web.period) {
+          web.start = time; // fell behind: start again from now, no burst
+          web.slot = 0;
+        }
+        var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
+        web.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
+        var now = performance.now();
+        page.flipped(now);
+        web.workFrom = now;
+        wakeUp();
+      }
+      requestAnimationFrame(onFrame);
+    });
+  },
+
+  polyhit_web_escape_down__deps: ['$polyhitWeb'],
+  polyhit_web_escape_down: function () {
+    var web = polyhitWeb;
+    var down = web.escapeHeld || web.escapeTapped;
+    web.escapeTapped = false;
+    return down ? 1 : 0;
+  },
+
+  polyhit_web_close_requested: function () {
+    return Module['polyhitPage'].closeRequested() ? 1 : 0;
+  },
+
+  polyhit_web_show_cursor__deps: ['$polyhitWeb'],
+  polyhit_web_show_cursor: function (show) {
+    if (polyhitWeb.canvas) polyhitWeb.canvas.style.cursor = show ? '' : 'none';
+  },
+
+  polyhit_web_show_failure: function (line) {
+    Module['polyhitPage'].failed(UTF8ToString(line));
+  },
+
+  polyhit_web_ended: function (failed) {
+    Module['polyhitPage'].ended(failed !== 0);
+  },
+
+  polyhit_web_wants_pages: function () {
+    return Module['polyhitPage'].takesPages ? 1 : 0;
+  },
+
+  polyhit_web_page_flipped: function (page, bytes) {
+    Module['polyhitPage'].pageFlipped(HEAPU8.subarray(page, page + bytes));
+  },
+
+  // The glyph drawn in white on a transparent offscreen canvas, its ink
+  // where the coverage is at least one half: sharp edges, as text on an
+  // 8-bit page has. Only fonts the machine has are asked for.
+  polyhit_web_glyph__deps: ['$polyhitWeb'],
+  polyhit_web_glyph: function (character, ink, maxWidth, maxHeight, metrics) {
+    var web = polyhitWeb;
+    if (!web.glyphContext) {
+      var canvas = typeof OffscreenCanvas !== 'undefined'
+        ? new OffscreenCanvas(maxWidth, maxHeight)
+        : document.createElement('canvas');
+      canvas.width = maxWidth;
+      canvas.height = maxHeight;
+      web.glyphContext = canvas.getContext('2d', { willReadFrequently: true });
+      if (!web.glyphContext) return 0;
+    }
+    var context = web.glyphContext;
+    context.font = 'bold 16px "DejaVu Sans Mono", monospace';
+    context.textBaseline = 'alphabetic';
+    context.fillStyle = '#fff';
+    var text = String.fromCharCode(character);
+    var measure = context.measureText(text);
+    var ascent = Math.ceil(measure.fontBoundingBoxAscent || 15);
+    var descent = Math.ceil(measure.fontBoundingBoxDescent || 4);
+    var advance = Math.round(measure.width);
+    var width = Math.min(maxWidth, Math.max(advance, Math.ceil(measure.actualBoundingBoxRight)));
+    var height = Math.min(maxHeight, ascent + descent);
+    context.clearRect(0, 0, maxWidth, maxHeight);
+    context.fillText(text, 0, ascent);
+    var data = context.getImageData(0, 0, maxWidth, maxHeight).data;
+    for (var y = 0; y < maxHeight; ++y) {
+      for (var x = 0; x < maxWidth; ++x) {
+        var inside = x < width && y < height && data[(y * maxWidth + x) * 4 + 3] >= 128;
+        HEAPU8[ink + y * maxWidth + x] = inside ? 1 : 0;
+      }
+    }
+    HEAP32[metrics >> 2] = width;
+    HEAP32[(metrics >> 2) + 1] = height;
+    HEAP32[(metrics >> 2) + 2] = advance;
+    return 1;
+  },
+});
