@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define POLYHIT_CIRCLE_AVX 1
+#endif
+
 #include "display/drawing_target.h"
 #include "display/pixel_coordinate.h"
 
@@ -17,42 +25,57 @@ void Put(int64_t x, int64_t y, int colour, unsigned char* buffer, int32_t pitch)
 }
 
 // The stepping loop, for lines whose end points are both on the screen.
+// Lines of at most one step, rows and columns skip the error term.
 void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
                   int32_t pitch) {
     unsigned char* p = buffer + static_cast<int64_t>(y0) * pitch + x0;
+    unsigned char value = static_cast<unsigned char>(colour);
     int32_t dx = x1 - x0;
     int32_t dy = y1 - y0;
-    int32_t xStep = 1;
+    *p = value;
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+        // At most one step: it lands on the end point, in both branches.
+        p[dx + static_cast<int64_t>(dy) * pitch] = value;
+        return;
+    }
+    int64_t xStep = 1;
     if (dx < 0) {
         xStep = -1;
         dx = -dx;
     }
-    int32_t yStep = pitch;
+    int64_t yStep = pitch;
     if (dy < 0) {
-        yStep = -pitch;
+        yStep = -yStep;
         dy = -dy;
     }
-    int32_t error = 0;
-    unsigned char value = static_cast<unsigned char>(colour);
-    if (dx > dy) {
-        for (int32_t i = 0; i <= dx; ++i) {
+    if (dy == 0 || dx == 0) {
+        int64_t step = dy == 0 ? xStep : yStep;
+        for (int32_t i = std::max(dx, dy); i > 0; --i) {
+            p += step;
             *p = value;
+        }
+        return;
+    }
+    int32_t error = 0;
+    if (dx > dy) {
+        for (int32_t i = 0; i < dx; ++i) {
             error += dy;
             if (error > dx) {
                 error -= dx;
                 p += yStep;
             }
             p += xStep;
+            *p = value;
         }
     } else {
-        for (int32_t i = 0; i <= dy; ++i) {
-            *p = value;
+        for (int32_t i = 0; i < dy; ++i) {
             error += dx;
             if (error > 0) {
                 error -= dy;
                 p += xStep;
             }
             p += yStep;
+            *p = value;
         }
     }
 }
@@ -204,22 +227,183 @@ int RasterPixel(int32_t x, int32_t y, int colour, unsigned char* buffer, int32_t
 
 namespace {
 
-// One column of the scan: its two rows, when they are on the screen.
-void CircleColumn(int32_t x, double centreX, double centreY, double r2, int colour,
-                  unsigned char* buffer) {
-    double offset = x - centreX;
-    double inner = r2 - offset * offset;
-    if (!(inner >= 0)) {
-        return;  // no real height in this column
+// Columns from..to of the scan, all on the screen. In each column x the
+// rows are centreY + h and centreY - h, h = sqrt(r2 - (x - centreX)^2),
+// truncated toward zero; a row shows when it is in [0, 480), which is when
+// its value is in (-1, 480). A column without a real height has a NaN h,
+// and a NaN row value shows nowhere, as it has no pixel. Each value is
+// rounded as in the one-column rule: the vector lanes do the same IEEE
+// operations in the same order. With rowsShow the caller has shown that
+// every row with a real height is on the screen, so only that is tested.
+template <bool rowsShow>
+void CircleColumns(int32_t from, int32_t to, double centreX, double centreY, double r2, int colour,
+                   unsigned char* buffer, int32_t pitch) {
+    unsigned char value = static_cast<unsigned char>(colour);
+    int32_t x = from;
+#if defined(__SSE2__)
+    // Two columns at a time; an odd last column runs with a spare lane
+    // whose rows are dropped.
+    const __m128d cx = _mm_set1_pd(centreX);
+    const __m128d cy = _mm_set1_pd(centreY);
+    const __m128d squared = _mm_set1_pd(r2);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d above = _mm_set1_pd(-1.0);
+    const __m128d below = _mm_set1_pd(static_cast<double>(ScreenHeight));
+    const __m128d two = _mm_set1_pd(2.0);
+    const int64_t step = pitch;
+    __m128d columns = _mm_set_pd(x + 1.0, x);
+    for (; x <= to; x += 2) {
+        __m128d offset = _mm_sub_pd(columns, cx);
+        __m128d inner = _mm_sub_pd(squared, _mm_mul_pd(offset, offset));
+        __m128d h = _mm_sqrt_pd(inner);
+        __m128d lower = _mm_add_pd(cy, h);
+        __m128d upper = _mm_sub_pd(cy, h);
+        columns = _mm_add_pd(columns, two);
+        int shown;
+        if (rowsShow) {
+            shown = _mm_movemask_pd(_mm_cmpge_pd(inner, zero)) * 5;  // bits 0, 2 and 1, 3
+        } else {
+            __m128d lowerShown = _mm_and_pd(_mm_cmpgt_pd(lower, above), _mm_cmplt_pd(lower, below));
+            __m128d upperShown = _mm_and_pd(_mm_cmpgt_pd(upper, above), _mm_cmplt_pd(upper, below));
+            shown = _mm_movemask_pd(lowerShown) | (_mm_movemask_pd(upperShown) << 2);
+        }
+        if (x == to) {
+            shown &= 0x5;  // no second column
+        }
+        // Rows of the shown values only are used: the others may be any
+        // integer the conversion gives. Shown rows are in [0, 480).
+        __m128i rows = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lower), _mm_cvttpd_epi32(upper));
+        unsigned char* column = buffer + x;
+        if (shown == 0xF) {
+            column[static_cast<uint32_t>(_mm_cvtsi128_si32(rows)) * step] = value;
+            column[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 1))) * step +
+                   1] = value;
+            column[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 2))) * step] =
+                value;
+            column[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 3))) * step +
+                   1] = value;
+            continue;
+        }
+        alignas(16) int32_t row[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(row), rows);
+        for (int lane = 0; lane < 4; ++lane) {
+            if (shown & (1 << lane)) {
+                column[static_cast<int64_t>(row[lane]) * step + (lane & 1)] = value;
+            }
+        }
     }
-    double h = std::sqrt(inner);
-    int32_t row = 0;
-    if (ToPixel(centreY + h, row)) {
-        RasterPixel(x, row, colour, buffer, lockedPitch);
+#else
+    for (; x <= to; ++x) {
+        double offset = x - centreX;
+        double inner = r2 - offset * offset;
+        if (!(inner >= 0)) {
+            continue;  // no real height in this column
+        }
+        double h = std::sqrt(inner);
+        double rows[2] = {centreY + h, centreY - h};
+        for (double row : rows) {
+            if (rowsShow || (row > -1 && row < ScreenHeight)) {
+                buffer[static_cast<int64_t>(static_cast<int32_t>(row)) * pitch + x] = value;
+            }
+        }
     }
-    if (ToPixel(centreY - h, row)) {
-        RasterPixel(x, row, colour, buffer, lockedPitch);
+#endif
+}
+
+#if defined(POLYHIT_CIRCLE_AVX)
+// The same columns four at a time, for processors with AVX: the square
+// roots, the scan's bound, take half the time of two at a time.
+template <bool rowsShow>
+__attribute__((target("avx"))) void CircleColumnsAvx(int32_t from, int32_t to, double centreX,
+                                                     double centreY, double r2, int colour,
+                                                     unsigned char* buffer, int32_t pitch) {
+    unsigned char value = static_cast<unsigned char>(colour);
+    const __m256d cx = _mm256_set1_pd(centreX);
+    const __m256d cy = _mm256_set1_pd(centreY);
+    const __m256d squared = _mm256_set1_pd(r2);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d above = _mm256_set1_pd(-1.0);
+    const __m256d below = _mm256_set1_pd(static_cast<double>(ScreenHeight));
+    const __m256d four = _mm256_set1_pd(4.0);
+    const int64_t step = pitch;
+    __m256d columns = _mm256_add_pd(_mm256_set1_pd(from), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
+    for (int32_t x = from; x <= to; x += 4) {
+        __m256d offset = _mm256_sub_pd(columns, cx);
+        __m256d inner = _mm256_sub_pd(squared, _mm256_mul_pd(offset, offset));
+        __m256d h = _mm256_sqrt_pd(inner);
+        __m256d lower = _mm256_add_pd(cy, h);
+        __m256d upper = _mm256_sub_pd(cy, h);
+        int shown;
+        if (rowsShow) {
+            shown = _mm256_movemask_pd(_mm256_cmp_pd(inner, zero, _CMP_GE_OQ)) * 0x11;
+        } else {
+            __m256d lowerShown = _mm256_and_pd(_mm256_cmp_pd(lower, above, _CMP_GT_OQ),
+                                               _mm256_cmp_pd(lower, below, _CMP_LT_OQ));
+            __m256d upperShown = _mm256_and_pd(_mm256_cmp_pd(upper, above, _CMP_GT_OQ),
+                                               _mm256_cmp_pd(upper, below, _CMP_LT_OQ));
+            shown = _mm256_movemask_pd(lowerShown) | (_mm256_movemask_pd(upperShown) << 4);
+        }
+        if (to - x < 3) {
+            shown &= (0x11 << (to - x + 1)) - 0x11;  // columns past to
+        }
+        // Rows of the shown values only are used: the others may be any
+        // integer the conversion gives. Shown rows are in [0, 480), so
+        // they are taken out of the vectors two at a time, as the halves
+        // of one 64-bit word.
+        __m128i lowerRows = _mm256_cvttpd_epi32(lower);
+        __m128i upperRows = _mm256_cvttpd_epi32(upper);
+        uint64_t pairs[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(lowerRows)),
+                             static_cast<uint64_t>(_mm_extract_epi64(lowerRows, 1)),
+                             static_cast<uint64_t>(_mm_cvtsi128_si64(upperRows)),
+                             static_cast<uint64_t>(_mm_extract_epi64(upperRows, 1))};
+        unsigned char* column = buffer + x;
+        if (shown == 0xFF) {
+            for (int pair = 0; pair < 4; ++pair) {
+                int64_t lane = (pair & 1) * 2;
+                column[static_cast<int64_t>(pairs[pair] & 0xFFFFFFFF) * step + lane] = value;
+                column[static_cast<int64_t>(pairs[pair] >> 32) * step + lane + 1] = value;
+            }
+        } else {
+            for (int pair = 0; pair < 4; ++pair) {
+                int64_t lane = (pair & 1) * 2;
+                if (shown & (1 << (2 * pair))) {
+                    column[static_cast<int64_t>(pairs[pair] & 0xFFFFFFFF) * step + lane] = value;
+                }
+                if (shown & (2 << (2 * pair))) {
+                    column[static_cast<int64_t>(pairs[pair] >> 32) * step + lane + 1] = value;
+                }
+            }
+        }
+        columns = _mm256_add_pd(columns, four);
     }
+}
+#endif
+
+template <bool rowsShow>
+void ScanColumns(int32_t from, int32_t to, double centreX, double centreY, double r2, int colour,
+                 unsigned char* buffer, int32_t pitch) {
+#if defined(POLYHIT_CIRCLE_AVX)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) {
+        CircleColumnsAvx<rowsShow>(from, to, centreX, centreY, r2, colour, buffer, pitch);
+        return;
+    }
+#endif
+    CircleColumns<rowsShow>(from, to, centreX, centreY, r2, colour, buffer, pitch);
+}
+
+// The last column of a run from x to last that lies left of right (the
+// circle's right end, which the scan never reaches); below x when none.
+int32_t LastColumnBefore(double right, int32_t x, int32_t last) {
+    if (!(right > x)) {
+        return x - 1;
+    }
+    if (right > last) {
+        return last;
+    }
+    // x < right <= last: an integer column is left of right when it is
+    // left of ceil(right).
+    return static_cast<int32_t>(std::ceil(right)) - 1;
 }
 
 struct ColumnSpan {
@@ -256,6 +440,18 @@ void RasterCircle(double centreX, double centreY, double radius, int colour,
     }
     double right = centreX + radius;
     int32_t first = std::max<int32_t>(left, 0);
+    if (first >= ScreenWidth) {
+        return;
+    }
+    // No row's h exceeds reach (rounding keeps r2 - offset^2 <= r2, and the
+    // square root and the sums are monotonic), so when both extreme rows
+    // are on the screen every row with a real height is.
+    double reach = std::sqrt(r2);
+    if (centreY + reach < ScreenHeight && centreY - reach > -1) {
+        ScanColumns<true>(first, LastColumnBefore(centreX + radius, first, ScreenWidth - 1),
+                          centreX, centreY, r2, colour, buffer, lockedPitch);
+        return;
+    }
     // Only the columns whose rows can reach the screen are scanned: a row
     // centreY + h is visible for h in (-1 - centreY, 480 - centreY), a row
     // centreY - h for h in (centreY - 480, centreY + 1). So a huge circle
@@ -295,9 +491,9 @@ void RasterCircle(double centreX, double centreY, double radius, int colour,
             }
         }
         int32_t last = static_cast<int32_t>(std::min(std::ceil(end), ScreenWidth - 1.0));
-        for (; x <= last && x < right; ++x) {
-            CircleColumn(x, centreX, centreY, r2, colour, buffer);
-        }
+        int32_t stop = LastColumnBefore(right, x, last);
+        ScanColumns<false>(x, stop, centreX, centreY, r2, colour, buffer, lockedPitch);
+        x = std::max(x, stop + 1);
         if (!(x < right) || last >= ScreenWidth - 1) {
             return;
         }

@@ -2,17 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "geometry/segment_crossing.h"
 #include "scene/edge.h"
+#include "scene/outline_arena.h"
 #include "scene/polygon.h"
 
 namespace {
 
-// Edges per leaf of the box tree: few enough that a leaf costs little,
-// many enough that the tree stays shallow.
-constexpr size_t LeafEdges = 8;
+// Consecutive edges per leaf of the tree: few enough that a leaf pair
+// costs little, many enough that the tree stays small.
+constexpr size_t LeafEdges = 16;
+
+constexpr double Pi = 3.14159265358979323846;
+// A cone is widened by this angle on both sides, so that it holds every
+// direction of its edges whatever the rounding of atan2, cos and sin, and
+// of keeping its ends in single precision (about 6e-8).
+constexpr double ConeWidening = 1e-6;
+// A direction counts as clear of another only when the sine of the angle
+// between them exceeds this (less a bound on the rounding of the cross
+// product that measures it). Far above the orientation test's own
+// rounding, about 6e-16 of the same sine.
+constexpr double SineMargin = 1e-12;
+constexpr double CrossRounding = 4.5e-16;
 
 struct Box {
     double minX;
@@ -26,92 +41,312 @@ Box Union(const Box& a, const Box& b) {
                std::max(a.maxY, b.maxY)};
 }
 
-// What is kept about one polygon's edges between calls: their end points
-// (the edges' own objects), and, as of the polygon's last move, their
-// coordinates side by side and boxes over runs of consecutive edges, which
-// lie close together: level 0 holds one box per leaf, each level above one
-// box per two below. Rebuilt only after the polygon has moved, so a polygon
-// tested against seven others in a frame is gone over once.
-struct EdgeIndex {
-    bool gathered = false;
-    uint32_t builtAt = 0;
-    bool built = false;
-    std::vector<const Vec2*> starts;
-    std::vector<const Vec2*> ends;
-    std::vector<double> startX;
-    std::vector<double> startY;
-    std::vector<double> endX;
-    std::vector<double> endY;
-    std::vector<Box> nodes;
-    std::vector<size_t> levelStart;  // first node of each level, leaves first
-    std::vector<size_t> levelCount;
+// The directions of a node's edges, taken as lines (a direction and its
+// opposite alike): every one lies in the arc from low counter-clockwise to
+// high, which is less than a half turn, or in its opposite.
+struct Cone {
+    double lowX;
+    double lowY;
+    double highX;
+    double highY;
+    bool any;  // no arc narrower than a half turn holds them
+};
 
-    size_t size() const { return starts.size(); }
+// An arc of line angles: from low, counter-clockwise, width.
+struct Arc {
+    double low;
+    double width;
+};
+
+// A box and a cone kept in single precision, so that a node costs half the
+// memory: the box rounded outward, so that it still holds its edges, and
+// the cone widened by far more than single precision can move its ends.
+struct CompactBox {
+    float minX;
+    float minY;
+    float maxX;
+    float maxY;
+};
+
+struct CompactCone {
+    float lowX;
+    float lowY;
+    float highX;
+    float highY;
+    bool any;
+};
+
+struct Node {
+    CompactBox box;  // as of the polygon's position when the tree was built
+    CompactCone cone;
+    uint32_t first;  // its edges: order[first] .. order[first + count - 1]
+    uint32_t count;
+    uint32_t left;  // the two nodes below it, or 0 at a leaf
+    uint32_t right;
+};
+
+float Down(double v) {
+    float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+}
+
+float Up(double v) {
+    float f = static_cast<float>(v);
+    return static_cast<double>(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+}
+
+CompactBox Compact(const Box& box) {
+    return CompactBox{Down(box.minX), Down(box.minY), Up(box.maxX), Up(box.maxY)};
+}
+
+CompactCone Compact(const Cone& cone) {
+    return CompactCone{static_cast<float>(cone.lowX), static_cast<float>(cone.lowY),
+                       static_cast<float>(cone.highX), static_cast<float>(cone.highY), cone.any};
+}
+
+Cone AsCone(const CompactCone& cone) {
+    return Cone{cone.lowX, cone.lowY, cone.highX, cone.highY, cone.any};
+}
+
+// What is kept about one polygon's edges between calls: a tree over its
+// edges of some length, each node with the box of its edges and the cone
+// of their directions, built at one position of the polygon. A node is
+// split in half by position or by direction, whichever spreads wider, so
+// that nodes far down are small in both. The edges themselves are read
+// from the polygon's outline.
+//
+// While every move since the build has been exact, the polygon has only
+// been translated: its boxes are the built ones moved by the offset of its
+// first end point, and its directions are unchanged. Moves are exact while
+// every coordinate is a multiple of the finest bit among them and stays
+// below 2^53 of those bits, with whole-pixel velocities; otherwise the tree
+// is built again after every move.
+struct EdgeIndex {
+    const Edge* edges = nullptr;
+    size_t count = 0;
+    bool built = false;
+    uint32_t builtAt = 0;
+    Vec2 reference{0, 0};  // the first end point at the build
+    bool translatable = false;
+    double largest = 0;  // the largest coordinate's magnitude at the build
+    double limit = 0;    // what coordinates must stay below for exact moves
+    double speedX = 0;   // the velocity's magnitudes at the build
+    double speedY = 0;
+    std::vector<uint32_t> order;  // the edges of some length, in tree order
+    std::vector<Node> nodes;      // the root first
+    // The search's pending node pairs, and what the build works on, kept
+    // so that neither allocates once it has run.
+    std::vector<uint32_t> pending;
+    std::vector<Arc> arcs;
+    // Each edge's midpoint x and y, its angle, and the cosine and sine of
+    // twice it (a line's direction as a point on a circle).
+    std::vector<double> keys[5];
 };
 
 void FreeIndex(void* index) {
     delete static_cast<EdgeIndex*>(index);
 }
 
-// The edges of no length are left out: every orientation against an edge
-// whose ends coincide is exactly 0 for finite points, so SegmentsCross
-// rejects all its pairs. Both ends of such an edge move by the same steps,
-// so it keeps no length.
-void GatherEdges(Polygon& polygon, EdgeIndex& index) {
-    Visit<Edge>(polygon.edges, [&](Edge* edge) {
-        if (edge->start->x == edge->end->x && edge->start->y == edge->end->y) {
-            return;
-        }
-        index.starts.push_back(edge->start);
-        index.ends.push_back(edge->end);
-    });
-    index.gathered = true;
+bool HasLength(const Edge& edge) {
+    return edge.start->x != edge.end->x || edge.start->y != edge.end->y;
 }
 
-void Rebuild(EdgeIndex& index) {
-    size_t count = index.size();
-    index.startX.resize(count);
-    index.startY.resize(count);
-    index.endX.resize(count);
-    index.endY.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        index.startX[i] = index.starts[i]->x;
-        index.startY[i] = index.starts[i]->y;
-        index.endX[i] = index.ends[i]->x;
-        index.endY[i] = index.ends[i]->y;
+// The value of the lowest bit set in v (not 0).
+double LowestBit(double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    if (exponent != 0) {
+        mantissa |= uint64_t{1} << 52;
+    } else {
+        exponent = 1;  // subnormal
     }
-    index.nodes.clear();
-    index.levelStart.clear();
-    index.levelCount.clear();
-    size_t leaves = (count + LeafEdges - 1) / LeafEdges;
-    index.levelStart.push_back(0);
-    index.levelCount.push_back(leaves);
-    for (size_t leaf = 0; leaf < leaves; ++leaf) {
-        size_t first = leaf * LeafEdges;
-        size_t last = std::min(count, first + LeafEdges);
-        Box box{index.startX[first], index.startY[first], index.startX[first], index.startY[first]};
-        for (size_t i = first; i < last; ++i) {
-            box = Union(box, Box{std::min(index.startX[i], index.endX[i]),
-                                 std::min(index.startY[i], index.endY[i]),
-                                 std::max(index.startX[i], index.endX[i]),
-                                 std::max(index.startY[i], index.endY[i])});
-        }
-        index.nodes.push_back(box);
+    int zeros = 0;
+    while ((mantissa & 1) == 0) {
+        mantissa >>= 1;
+        ++zeros;
     }
-    while (index.levelCount.back() > 1) {
-        size_t below = index.levelStart.back();
-        size_t belowCount = index.levelCount.back();
-        size_t start = index.nodes.size();
-        size_t here = (belowCount + 1) / 2;
-        for (size_t i = 0; i < here; ++i) {
-            Box box = index.nodes[below + 2 * i];
-            if (2 * i + 1 < belowCount) {
-                box = Union(box, index.nodes[below + 2 * i + 1]);
+    return std::ldexp(1.0, exponent - 1075 + zeros);
+}
+
+// Whether the polygon's moves are exact from here on, and for how long.
+void CheckTranslation(const Polygon& polygon, EdgeIndex& index) {
+    double vx = polygon.velocity->x;
+    double vy = polygon.velocity->y;
+    index.speedX = std::fabs(vx);
+    index.speedY = std::fabs(vy);
+    bool whole = vx == std::trunc(vx) && vy == std::trunc(vy) && index.speedX <= 2147483648.0 &&
+                 index.speedY <= 2147483648.0;
+    double grid = 1.0;  // the velocity's own steps
+    double largest = 0;
+    for (size_t i = 0; i < index.count; ++i) {
+        for (const Vec2* point : {index.edges[i].start, index.edges[i].end}) {
+            for (double v : {point->x, point->y}) {
+                if (v != 0) {
+                    grid = std::min(grid, LowestBit(v));
+                    largest = std::max(largest, std::fabs(v));
+                }
             }
-            index.nodes.push_back(box);
         }
-        index.levelStart.push_back(start);
-        index.levelCount.push_back(here);
+    }
+    index.largest = largest;
+    index.limit = std::ldexp(grid, 53);
+    index.translatable = whole && largest < index.limit;
+}
+
+// Every move since the build was exact: the tree still describes it.
+bool StillExact(const Polygon& polygon, const EdgeIndex& index) {
+    if (!index.translatable || std::fabs(polygon.velocity->x) != index.speedX ||
+        std::fabs(polygon.velocity->y) != index.speedY) {
+        return false;
+    }
+    double moves = static_cast<double>(polygon.moveCount - index.builtAt);
+    return index.largest + moves * std::max(index.speedX, index.speedY) < index.limit;
+}
+
+// Angles of lines, in [0, pi).
+double LineAngle(const Edge& edge) {
+    double angle = std::atan2(edge.end->y - edge.start->y, edge.end->x - edge.start->x);
+    if (angle < 0) {
+        angle += Pi;
+    }
+    return angle >= Pi ? angle - Pi : angle;
+}
+
+double Wrap(double angle) {
+    angle = std::fmod(angle, Pi);
+    return angle < 0 ? angle + Pi : angle;
+}
+
+// The narrowest arc holding every angle (sorted in place).
+Arc ArcOf(double* angles, size_t count) {
+    std::sort(angles, angles + count);
+    double widestGap = angles[0] + Pi - angles[count - 1];
+    size_t after = 0;
+    for (size_t i = 1; i < count; ++i) {
+        if (angles[i] - angles[i - 1] > widestGap) {
+            widestGap = angles[i] - angles[i - 1];
+            after = i;
+        }
+    }
+    return Arc{angles[after], Pi - widestGap};
+}
+
+// The narrowest arc holding both: it starts where one of them starts.
+Arc Join(const Arc& a, const Arc& b) {
+    double fromA = std::max(a.width, Wrap(b.low - a.low) + b.width);
+    double fromB = std::max(b.width, Wrap(a.low - b.low) + a.width);
+    return fromA <= fromB ? Arc{a.low, fromA} : Arc{b.low, fromB};
+}
+
+Cone ConeOf(const Arc& arc) {
+    double low = arc.low - ConeWidening;
+    double high = arc.low + arc.width + ConeWidening;
+    if (!(high - low < Pi * 0.999)) {
+        return Cone{0, 0, 0, 0, true};
+    }
+    return Cone{std::cos(low), std::sin(low), std::cos(high), std::sin(high), false};
+}
+
+Box EdgeBox(const Edge& edge) {
+    return Box{std::min(edge.start->x, edge.end->x), std::min(edge.start->y, edge.end->y),
+               std::max(edge.start->x, edge.end->x), std::max(edge.start->y, edge.end->y)};
+}
+
+// Builds the node for order[first] .. order[first + count - 1] and the
+// nodes below it; its index.
+uint32_t BuildNode(EdgeIndex& index, uint32_t first, uint32_t count, double scale) {
+    uint32_t at = static_cast<uint32_t>(index.nodes.size());
+    index.nodes.push_back(Node{{0, 0, 0, 0}, {0, 0, 0, 0, true}, first, count, 0, 0});
+    index.arcs.push_back(Arc{0, 0});
+    uint32_t* edges = index.order.data() + first;
+    Box box = EdgeBox(index.edges[edges[0]]);
+    for (uint32_t i = 1; i < count; ++i) {
+        box = Union(box, EdgeBox(index.edges[edges[i]]));
+    }
+    Arc arc{0, 0};
+    if (count <= LeafEdges) {
+        double angles[LeafEdges];
+        for (uint32_t i = 0; i < count; ++i) {
+            angles[i] = index.keys[2][edges[i]];
+        }
+        arc = ArcOf(angles, count);
+    } else {
+        // Split where the node spreads widest: its width or height against
+        // the whole polygon's, or how far its directions scatter (one less
+        // the length of their mean on the circle of doubled angles).
+        double sumCos = 0;
+        double sumSin = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            sumCos += index.keys[3][edges[i]];
+            sumSin += index.keys[4][edges[i]];
+        }
+        double spanX = (box.maxX - box.minX) / scale;
+        double spanY = (box.maxY - box.minY) / scale;
+        double scatter = std::sqrt(std::max(0.0, 1 - std::hypot(sumCos, sumSin) / count));
+        int key = spanX >= spanY ? 0 : 1;
+        if (scatter > std::max(spanX, spanY)) {
+            key = 2;
+        }
+        const std::vector<double>& values = index.keys[key];
+        // Angles are ordered from the direction opposite their mean.
+        double from = std::atan2(sumSin, sumCos) * 0.5 + Pi * 0.5;
+        std::nth_element(edges, edges + count / 2, edges + count,
+                         [&values, key, from](uint32_t x, uint32_t y) {
+                             if (key == 2) {
+                                 return Wrap(values[x] - from) < Wrap(values[y] - from);
+                             }
+                             return values[x] < values[y];
+                         });
+        uint32_t left = BuildNode(index, first, count / 2, scale);
+        uint32_t right = BuildNode(index, first + count / 2, count - count / 2, scale);
+        index.nodes[at].left = left;
+        index.nodes[at].right = right;
+        arc = Join(index.arcs[left], index.arcs[right]);
+    }
+    index.nodes[at].box = Compact(box);
+    index.nodes[at].cone = Compact(ConeOf(arc));
+    index.arcs[at] = arc;
+    return at;
+}
+
+void Build(const Polygon& polygon, EdgeIndex& index) {
+    CheckTranslation(polygon, index);
+    index.reference = *index.edges[0].start;
+    index.order.clear();
+    index.nodes.clear();
+    index.arcs.clear();
+    for (std::vector<double>& key : index.keys) {
+        key.resize(index.count);
+    }
+    Box whole{0, 0, 0, 0};
+    for (size_t i = 0; i < index.count; ++i) {
+        const Edge& edge = index.edges[i];
+        if (!HasLength(edge)) {
+            continue;  // crosses nothing: every orientation against it is 0
+        }
+        index.keys[0][i] = edge.start->x * 0.5 + edge.end->x * 0.5;
+        index.keys[1][i] = edge.start->y * 0.5 + edge.end->y * 0.5;
+        index.keys[2][i] = LineAngle(edge);
+        index.keys[3][i] = std::cos(2 * index.keys[2][i]);
+        index.keys[4][i] = std::sin(2 * index.keys[2][i]);
+        whole = index.order.empty() ? EdgeBox(edge) : Union(whole, EdgeBox(edge));
+        index.order.push_back(static_cast<uint32_t>(i));
+    }
+    if (index.order.empty()) {
+        return;
+    }
+    index.arcs.reserve(2 * (index.order.size() / LeafEdges + 1));
+    index.nodes.reserve(index.arcs.capacity());
+    double scale = std::max({whole.maxX - whole.minX, whole.maxY - whole.minY, 1e-300});
+    BuildNode(index, 0, static_cast<uint32_t>(index.order.size()), scale);
+    if (index.translatable) {
+        // Built for good: what only the build works on goes.
+        for (std::vector<double>& key : index.keys) {
+            std::vector<double>().swap(key);
+        }
+        std::vector<Arc>().swap(index.arcs);
     }
 }
 
@@ -121,62 +356,156 @@ EdgeIndex& IndexOf(Polygon& polygon) {
         polygon.freeCollisionIndex = FreeIndex;
     }
     auto& index = *static_cast<EdgeIndex*>(polygon.collisionIndex);
-    if (!index.gathered) {
-        GatherEdges(polygon, index);
-    }
-    if (!index.built || index.builtAt != polygon.moveCount) {
-        Rebuild(index);
+    index.edges = polygon.outline != nullptr ? polygon.outline->edges() : nullptr;
+    index.count = polygon.outline != nullptr ? polygon.outline->edgeCount() : 0;
+    if (index.count != 0 &&
+        (!index.built || (index.builtAt != polygon.moveCount && !StillExact(polygon, index)))) {
+        Build(polygon, index);
         index.built = true;
         index.builtAt = polygon.moveCount;
     }
     return index;
 }
 
-// True when the whole box lies strictly on one side of the line through
-// p and q, by more than the orientation test's rounding can move a point:
-// SignedArea then has one sign for every point in it, whatever rounds, and
-// SegmentsCross rejects every segment inside it.
-bool OneSide(const Vec2& p, const Vec2& q, const Box& box) {
-    double dx = q.x - p.x;
-    double dy = q.y - p.y;
-    // The orientation dx * (y - p.y) - dy * (x - p.x) is linear in the
-    // point, so its extremes over the box lie at two corners.
-    double lowY = box.minY - p.y;
-    double highY = box.maxY - p.y;
-    double lowX = box.minX - p.x;
-    double highX = box.maxX - p.x;
-    double least = (dx >= 0 ? dx * lowY : dx * highY) - (dy >= 0 ? dy * highX : dy * lowX);
-    double most = (dx >= 0 ? dx * highY : dx * lowY) - (dy >= 0 ? dy * lowX : dy * highX);
-    // Rounding of either evaluation stays far below this margin: about
-    // nine units in the last place of the terms' magnitude.
-    double scale = std::fabs(dx) * std::max(std::fabs(lowY), std::fabs(highY)) +
-                   std::fabs(dy) * std::max(std::fabs(lowX), std::fabs(highX));
-    double margin = scale * 1e-15 + 1e-300;
-    return least > margin || most < -margin;
+double Cross(double ax, double ay, double bx, double by) {
+    return ax * by - ay * bx;
 }
 
-// Whether p-q crosses one of the edges first .. last - 1: the orientations
-// of their ends against p-q first, without branches, in blocks; only a block
-// where some edge straddles the line goes on to SegmentsCross.
-bool CrossesRun(const EdgeIndex& index, const Vec2& p, const Vec2& q, size_t first, size_t last) {
-    double dx = q.x - p.x;
-    double dy = q.y - p.y;
-    double px = p.x;
-    double py = p.y;
-    constexpr size_t Block = 16;
-    for (size_t base = first; base < last; base += Block) {
-        size_t end = std::min(last, base + Block);
-        int straddles = 0;
-        for (size_t i = base; i < end; ++i) {
-            double startArea = (dx * (index.startY[i] - py) - dy * (index.startX[i] - px)) * 0.5;
-            double endArea = (dx * (index.endY[i] - py) - dy * (index.endX[i] - px)) * 0.5;
-            straddles |= ((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) ? 1 : 0;
-        }
-        if (straddles == 0) {
-            continue;
-        }
-        for (size_t i = base; i < end; ++i) {
-            if (SegmentsCross(p, q, *index.starts[i], *index.ends[i])) {
+// Whether the cross product of a and b is certainly above margin, or
+// certainly below -margin, given as a sine: +1, -1, or 0 when too close
+// to tell.
+int Side(double ax, double ay, double bx, double by, double sine) {
+    double cross = Cross(ax, ay, bx, by);
+    double scale = (std::fabs(ax) + std::fabs(ay)) * (std::fabs(bx) + std::fabs(by));
+    double margin = scale * (sine + CrossRounding);
+    return cross > margin ? 1 : (cross < -margin ? -1 : 0);
+}
+
+// Whether the line direction v lies clear of the arc from a to b (counter-
+// clockwise, under a half turn) and of its opposite, by an angle whose sine
+// is above `sine`: v then sits strictly between the arc's end and the
+// opposite of its start, on both sides.
+bool ClearOfArc(double ax, double ay, double bx, double by, double vx, double vy,
+                double sine = SineMargin) {
+    int fromA = Side(ax, ay, vx, vy, sine);
+    int toB = Side(vx, vy, bx, by, sine);
+    return fromA != 0 && toB != 0 && fromA != toB;
+}
+
+// Whether the two cones, taken as lines, are clear of each other by an
+// angle whose sine is above `sine`.
+bool ConesApart(const Cone& a, const Cone& b, double sine) {
+    if (a.any || b.any) {
+        return false;
+    }
+    return ClearOfArc(a.lowX, a.lowY, a.highX, a.highY, b.lowX, b.lowY, sine) &&
+           ClearOfArc(a.lowX, a.lowY, a.highX, a.highY, b.highX, b.highY, sine) &&
+           ClearOfArc(b.lowX, b.lowY, b.highX, b.highY, a.lowX, a.lowY, sine) &&
+           ClearOfArc(b.lowX, b.lowY, b.highX, b.highY, a.highX, a.highY, sine);
+}
+
+// Between boxes that do not meet, SegmentsCross holds only through
+// rounding, and only for nearly parallel edges. A crossing would need one
+// of the four orientations to take the wrong sign, so an end point within
+// 8u S of the other edge's line (u the unit roundoff, S the boxes' extent);
+// and either the other edge's line truly parts this edge's ends, meeting it
+// at least the gap G between the boxes away from that end point, or an end
+// point of each lies that close to the other's line, the two at least G
+// apart. Either way the lines' angle has a sine of at most 16u S / G: edges
+// whose directions differ by more cannot pass it.
+bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Box& boxB) {
+    double gapX = std::max(boxB.minX - boxA.maxX, boxA.minX - boxB.maxX);
+    double gapY = std::max(boxB.minY - boxA.maxY, boxA.minY - boxB.maxY);
+    double gap = std::max(gapX, gapY);
+    if (!(gap > 0)) {
+        return false;
+    }
+    Box both = Union(boxA, boxB);
+    double extent = (both.maxX - both.minX) + (both.maxY - both.minY);
+    constexpr double Unit = 1.1102230246251565e-16;  // 2^-53
+    return ConesApart(a, b, 16 * Unit * extent / gap * 1.01 + SineMargin);
+}
+
+// The directions from any point of `from` to any point of `to`: the arc
+// between two corners of the box of their differences, when that box
+// leaves out the origin. False when the boxes meet.
+bool DirectionsBetween(const Box& from, const Box& to, double arc[4]) {
+    double xLow = to.minX - from.maxX;
+    double xHigh = to.maxX - from.minX;
+    double yLow = to.minY - from.maxY;
+    double yHigh = to.maxY - from.minY;
+    double lowX = 0;
+    double lowY = 0;
+    double highX = 0;
+    double highY = 0;
+    if (xLow > 0) {  // to the right: from the lowest to the highest corner
+        lowX = yLow < 0 ? xLow : xHigh;
+        lowY = yLow;
+        highX = yHigh > 0 ? xLow : xHigh;
+        highY = yHigh;
+    } else if (xHigh < 0) {  // to the left
+        lowX = yHigh > 0 ? xHigh : xLow;
+        lowY = yHigh;
+        highX = yLow < 0 ? xHigh : xLow;
+        highY = yLow;
+    } else if (yLow > 0) {  // below, across the vertical through the origin
+        lowX = xHigh;
+        lowY = yLow;
+        highX = xLow;
+        highY = yLow;
+    } else if (yHigh < 0) {  // above
+        lowX = xLow;
+        lowY = yHigh;
+        highX = xHigh;
+        highY = yHigh;
+    } else {
+        return false;
+    }
+    arc[0] = lowX;
+    arc[1] = lowY;
+    arc[2] = highX;
+    arc[3] = highY;
+    return true;
+}
+
+// Whether no line through an edge of a cone's node reaches the other box:
+// every such edge then has the whole other box on one side, by more than
+// the orientation test's rounding, so SegmentsCross rejects every pair of
+// it with an edge in that box. True when the cone and the arc of
+// directions between the boxes are clear of each other.
+bool LinesMiss(const Cone& cone, const double arc[4]) {
+    if (cone.any) {
+        return false;
+    }
+    return ClearOfArc(cone.lowX, cone.lowY, cone.highX, cone.highY, arc[0], arc[1]) &&
+           ClearOfArc(cone.lowX, cone.lowY, cone.highX, cone.highY, arc[2], arc[3]) &&
+           ClearOfArc(arc[0], arc[1], arc[2], arc[3], cone.lowX, cone.lowY) &&
+           ClearOfArc(arc[0], arc[1], arc[2], arc[3], cone.highX, cone.highY);
+}
+
+Box Moved(const CompactBox& box, double dx, double dy) {
+    return Box{box.minX + dx, box.minY + dy, box.maxX + dx, box.maxY + dy};
+}
+
+// Whether an edge of one leaf crosses an edge of the other: the ends of
+// the other's edges against each edge's line first, then SegmentsCross for
+// those that straddle it. The orientations are computed as SignedArea
+// computes them.
+bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, const Node& leafB) {
+    for (uint32_t i = leafA.first; i < leafA.first + leafA.count; ++i) {
+        const Edge& edgeA = a.edges[a.order[i]];
+        const Vec2& p = *edgeA.start;
+        const Vec2& q = *edgeA.end;
+        double dx = q.x - p.x;
+        double dy = q.y - p.y;
+        for (uint32_t j = leafB.first; j < leafB.first + leafB.count; ++j) {
+            const Edge& edgeB = b.edges[b.order[j]];
+            const Vec2& r = *edgeB.start;
+            const Vec2& s = *edgeB.end;
+            double startArea = (dx * (r.y - p.y) - dy * (r.x - p.x)) * 0.5;
+            double endArea = (dx * (s.y - p.y) - dy * (s.x - p.x)) * 0.5;
+            if (((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) &&
+                SegmentsCross(p, q, r, s)) {
                 return true;
             }
         }
@@ -184,41 +513,55 @@ bool CrossesRun(const EdgeIndex& index, const Vec2& p, const Vec2& q, size_t fir
     return false;
 }
 
-// Whether the edge p-q crosses an edge below the given node.
-bool SearchNode(const EdgeIndex& index, const Vec2& p, const Vec2& q, size_t level, size_t node) {
-    if (OneSide(p, q, index.nodes[index.levelStart[level] + node])) {
-        return false;
-    }
-    if (level == 0) {
-        size_t first = node * LeafEdges;
-        return CrossesRun(index, p, q, first, std::min(index.size(), first + LeafEdges));
-    }
-    size_t belowCount = index.levelCount[level - 1];
-    if (SearchNode(index, p, q, level - 1, 2 * node)) {
-        return true;
-    }
-    return 2 * node + 1 < belowCount && SearchNode(index, p, q, level - 1, 2 * node + 1);
-}
-
 }  // namespace
 
 bool AnyEdgesCross(Polygon& a, Polygon& b) {
     EdgeIndex& mine = IndexOf(a);
     EdgeIndex& theirs = IndexOf(b);
-    if (mine.size() == 0 || theirs.size() == 0) {
+    if (mine.nodes.empty() || theirs.nodes.empty()) {
         return false;
     }
-    // SegmentsCross gives the same answer with its two segments exchanged
-    // (the same four orientations, the same tests), so the polygon with
-    // fewer edges asks and the other's boxes answer.
-    const EdgeIndex& asking = mine.size() <= theirs.size() ? mine : theirs;
-    const EdgeIndex& answering = mine.size() <= theirs.size() ? theirs : mine;
-    size_t top = answering.levelCount.size() - 1;
-    for (size_t i = 0; i < asking.size(); ++i) {
-        const Vec2& p = *asking.starts[i];
-        const Vec2& q = *asking.ends[i];
-        if (SearchNode(answering, p, q, top, 0)) {
-            return true;
+    double mineDx = mine.edges[0].start->x - mine.reference.x;
+    double mineDy = mine.edges[0].start->y - mine.reference.y;
+    double theirsDx = theirs.edges[0].start->x - theirs.reference.x;
+    double theirsDy = theirs.edges[0].start->y - theirs.reference.y;
+    // Node pairs still to look at, two indices each, deepest last.
+    std::vector<uint32_t>& pending = mine.pending;
+    pending.clear();
+    pending.push_back(0);
+    pending.push_back(0);
+    while (!pending.empty()) {
+        uint32_t nodeB = pending.back();
+        pending.pop_back();
+        uint32_t nodeA = pending.back();
+        pending.pop_back();
+        const Node& na = mine.nodes[nodeA];
+        const Node& nb = theirs.nodes[nodeB];
+        // Rounding is monotonic, so the moved boxes still hold the edges.
+        Box boxA = Moved(na.box, mineDx, mineDy);
+        Box boxB = Moved(nb.box, theirsDx, theirsDy);
+        Cone coneA = AsCone(na.cone);
+        Cone coneB = AsCone(nb.cone);
+        double arc[4];
+        if (DirectionsBetween(boxA, boxB, arc) && (LinesMiss(coneA, arc) || LinesMiss(coneB, arc) ||
+                                                   OnlyFarFromParallel(coneA, coneB, boxA, boxB))) {
+            continue;
+        }
+        bool leafA = na.left == 0;
+        bool leafB = nb.left == 0;
+        if (leafA && leafB) {
+            if (LeavesCross(mine, na, theirs, nb)) {
+                return true;
+            }
+            continue;
+        }
+        // Split the larger node, so that the two stay alike in size.
+        double sizeA = (boxA.maxX - boxA.minX) + (boxA.maxY - boxA.minY);
+        double sizeB = (boxB.maxX - boxB.minX) + (boxB.maxY - boxB.minY);
+        if (leafB || (!leafA && sizeA >= sizeB)) {
+            pending.insert(pending.end(), {na.right, nodeB, na.left, nodeB});
+        } else {
+            pending.insert(pending.end(), {nodeA, nb.right, nodeA, nb.left});
         }
     }
     return false;

@@ -311,14 +311,22 @@ TEST(RasterLine, ClippedLineIsTheCroppedSteppingLine) {
     std::uniform_int_distribution<int32_t> near(-20, 20);
     std::uniform_int_distribution<int32_t> onScreenX(0, ScreenWidth - 1);
     std::uniform_int_distribution<int32_t> onScreenY(0, ScreenHeight - 1);
+    std::uniform_int_distribution<int32_t> step(-2, 2);
     for (int32_t pitch : Pitches) {
         Page page(pitch);
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 600; ++i) {
             int32_t x0 = coordinate(random);
             int32_t y0 = coordinate(random);
             int32_t x1 = coordinate(random);
             int32_t y1 = coordinate(random);
-            if (i % 4 == 0) {
+            if (i >= 400) {
+                // Lines of at most two steps on the screen, many of them one
+                // pixel, a row or a column: the short cuts of the stepping.
+                x0 = onScreenX(random);
+                y0 = onScreenY(random);
+                x1 = std::clamp(x0 + step(random), 0, ScreenWidth - 1);
+                y1 = std::clamp(y0 + step(random), 0, ScreenHeight - 1);
+            } else if (i % 4 == 0) {
                 // Short lines at a border, where off-by-one clipping shows.
                 x0 = (i % 8 == 0 ? 0 : ScreenWidth) + near(random);
                 y0 = (i % 16 < 8 ? 0 : ScreenHeight) + near(random);
@@ -496,18 +504,32 @@ TEST_F(RasterCircleTest, ClipsToTheScreen) {
 }
 
 // Random circles on and off the screen: the clipped circle is the column
-// scan's circle cropped to the screen.
+// scan's circle cropped to the screen. Beyond the first 150, circles of the
+// default scene's size and smaller, wholly within the screen's height (every
+// row shows) or just reaching past its top or bottom, and circles of a
+// radius below two pixels, where the first column often has no height;
+// their column counts cover every remainder of the scan's batches.
 TEST_F(RasterCircleTest, ClippedCircleIsTheCroppedColumnScan) {
     std::mt19937 random(7331);
     std::uniform_real_distribution<double> x(-500, 1140);
     std::uniform_real_distribution<double> y(-500, 980);
     std::uniform_real_distribution<double> radius(0, 600);
+    std::uniform_real_distribution<double> small(0, 100);
+    std::uniform_real_distribution<double> tiny(0, 2);
+    std::uniform_real_distribution<double> unit(0, 1);
     for (int32_t pitch : Pitches) {
         Page page(pitch);
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 450; ++i) {
             double cx = x(random);
             double cy = y(random);
             double r = radius(random);
+            if (i >= 150) {
+                r = i % 3 == 0 ? tiny(random) : small(random);
+                cx = -r + (ScreenWidth + 2 * r) * unit(random);
+                // Rows from r - 1 to 480 - r keep the circle within the
+                // screen's height; a little beyond, its extreme rows leave.
+                cy = (r - 1.5) + (ScreenHeight + 2 - 2 * r) * unit(random);
+            }
             if (i % 3 == 0) {
                 // Whole-number centres and radii, where the scan's ends are exact.
                 cx = std::trunc(cx);

@@ -62,6 +62,48 @@ TEST(CrossingSearch, AgreesWhereRoundingMakesDistantSegmentsCross) {
     }
 }
 
+// The same cases as one edge each of two large outlines far from them, so
+// that the search must find the pair deep down in both trees, past nodes
+// whose boxes are far apart and whose edges are nearly parallel.
+TEST(CrossingSearch, FindsRoundingCrossingsDeepInLargeOutlines) {
+    const double cases[][8] = {
+        {-21.508469696117302, 345.38882052228269, -49.939054004930668, 374.39191579098713,
+         19.624838099058476, 303.42720511043899, -21.456905512007459, 345.3362179824282},
+        {385.40442986182694, 2.9720689162704614, 354.91679968292908, -8.9238521536649884,
+         351.1719758871709, -10.385039134540582, 311.03517373139636, -26.045955632248166},
+    };
+    auto ring = [](double cx, double cy) {
+        std::ostringstream out;
+        out.precision(9);
+        out << 3000;
+        for (int i = 0; i < 3000; ++i) {
+            out << " " << cx + 40 * std::cos(i * 0.0020943951) << " "
+                << cy + 40 * std::sin(i * 0.0020943951);
+        }
+        return out.str();
+    };
+    for (const auto& c : cases) {
+        for (int at : {0, 1777, 2999}) {
+            auto a = Make(ring(600, 60));
+            auto b = Make(ring(60, 420));
+            auto place = [at](Polygon& polygon, const double* ends) {
+                int i = 0;
+                Visit<Edge>(polygon.edges, [&](Edge* edge) {
+                    if (i++ == at) {
+                        *edge->start = Vec2(ends[0], ends[1]);
+                        *edge->end = Vec2(ends[2], ends[3]);
+                    }
+                });
+            };
+            place(*a, c);
+            place(*b, c + 4);
+            ASSERT_NE(CountCrossingEdgePairs(*a, *b), 0);
+            EXPECT_TRUE(AnyEdgesCross(*a, *b)) << "edge " << at;
+            EXPECT_TRUE(AnyEdgesCross(*b, *a)) << "edge " << at;
+        }
+    }
+}
+
 // Random polygons, from a few vertices to a few hundred, placed to touch,
 // overlap, nest or miss, some with nearly collinear edges.
 std::string RandomPolygon(std::mt19937& random, bool collinear) {
@@ -150,6 +192,72 @@ TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
                 ASSERT_EQ(std::signbit(left[i]), std::signbit(right[i]));
                 ASSERT_EQ(left[i], right[i]) << "scene " << scene << " frame " << frame;
             }
+        }
+    }
+}
+
+// Outlines of some hundreds of vertices that move into each other, touch,
+// cross, nest and part over many frames. The search keeps each polygon's
+// tree while its moves are exact, and builds it again after every move
+// otherwise: here where one vertex lies at a coordinate too fine (1e-30)
+// or too large (3e38) for a move to keep every other coordinate exact.
+// Every frame must match counting every pair, bit for bit.
+TEST(CrossingSearch, LargeOutlinesRunIdenticallyToCountingEveryPair) {
+    struct Scene {
+        const char* name;
+        const char* firstVertex;  // in place of the outline's own, if given
+    };
+    const Scene scenes[] = {{"smooth", nullptr}, {"fine", "1e-30 2e-30"}, {"far", "3e38 1e20"}};
+    for (const Scene& scene : scenes) {
+        ScratchDir folder;
+        for (int k = 0; k < 8; ++k) {
+            double cx = 140 + 95 * (k % 4) + (k / 4) * 30;
+            double cy = 150 + 130 * (k / 4);
+            int n = 160 + 20 * k;
+            std::ostringstream out;
+            out.precision(9);
+            out << n;
+            for (int i = 0; i < n; ++i) {
+                double t = 6.283185307179586 * i / n;
+                // A ring, a star, a wavy ring and a square by turns.
+                double r = k % 4 == 1 ? (i % 2 == 0 ? 60 : 25)
+                                      : 55 + (k % 4 == 2 ? 8 * std::sin(9 * t) : 0);
+                double x = cx + r * std::cos(t);
+                double y = cy + r * std::sin(t);
+                if (k % 4 == 3) {
+                    x = cx + std::max(-50.0, std::min(50.0, 80 * std::cos(t)));
+                    y = cy + std::max(-50.0, std::min(50.0, 80 * std::sin(t)));
+                }
+                if (i == 0 && scene.firstVertex != nullptr) {
+                    out << " " << scene.firstVertex;
+                } else {
+                    out << " " << static_cast<float>(x) << " " << static_cast<float>(y);
+                }
+            }
+            folder.Write("poly" + std::to_string(k + 1) + ".txt", out.str());
+        }
+        std::string refusal;
+        World fast(folder.str().c_str(), &refusal);
+        ASSERT_EQ(refusal, "") << scene.name;
+        World plain(folder.str().c_str(), &refusal);
+        for (int frame = 0; frame < 30; ++frame) {
+            fast.Update();
+            LiteralUpdate(plain);
+            std::vector<double> left;
+            std::vector<double> right;
+            auto record = [](World& world, std::vector<double>& values) {
+                Visit<Polygon>(world.polygons, [&](Polygon* p) {
+                    values.push_back(p->velocity->x);
+                    values.push_back(p->velocity->y);
+                    Visit<Edge>(p->edges, [&](Edge* e) {
+                        values.insert(values.end(),
+                                      {e->start->x, e->start->y, e->end->x, e->end->y});
+                    });
+                });
+            };
+            record(fast, left);
+            record(plain, right);
+            ASSERT_EQ(left, right) << scene.name << ", frame " << frame;
         }
     }
 }
