@@ -23,6 +23,11 @@
 #   make serve    build the web page and serve build/web on 127.0.0.1
 #                 (WEB_PORT, default 8000)
 #   make test-web the page's tests in Debian's chromium, headless
+#   make install  install the programs, tools, default polygons, manual page
+#                 and desktop entry under PREFIX (default /usr/local)
+#   make deb      build the Debian package into build/package
+#   make test-deb check the package; as root, install it with apt-get, run
+#                 it on the installed polygons and remove it again
 # Warnings are errors when CI=true or WERROR=ON.
 
 DEB_PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
