@@ -23,6 +23,11 @@
 #   make serve    build the web page and serve build/web on 127.0.0.1
 #                 (WEB_PORT, default 8000)
 #   make test-web the page's tests in Debian's chromium, headless
+#   make install  install the programs, tools, default polygons, manual page
+#                 and desktop entry under PREFIX (default /usr/local)
+#   make deb      build the Debian package into build/package
+#   make test-deb check the package; as root, install it with apt-get, run
+#                 it on the installed polygons and remove it again
 # Warnings are errors when CI=true or WERROR=ON.
 
 DEB_PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
@@ -185,3 +190,35 @@ test-web: deps web web-test-deps
 	cmake --build --preset release -j $(JOBS) --target $(SIM_TOOLS)
 	cd tests/web && npm ci --ignore-scripts --no-audit --no-fund
 	cd tests/web && npm test
+
+# Installing: the programs, the simulation tools, the default polygons in
+# PREFIX/share/polyhit, the manual page and a desktop entry. The release
+# build is configured with the prefix, so that the programs know where the
+# installed polygons are; sudo only where the prefix is not writable.
+# make deb builds the Debian package of the same (prefix /usr) into
+# build/package; make test-deb checks it, installs it with apt-get, runs
+# it and removes it again.
+PREFIX ?= /usr/local
+PACKAGE := build/package
+DEB_TOOL_PACKAGES := dpkg-dev file
+.PHONY: install deb deb-deps test-deb
+
+install: deps
+	cmake --preset release -DPOLYHIT_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build --preset release -j $(JOBS)
+	@target="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
+	if [ -w "$$target" ]; then sudo=""; else sudo="$(SUDO)"; fi; \
+	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(RELEASE)
+
+deb-deps:
+	$(call install-missing,$(DEB_TOOL_PACKAGES))
+
+deb: deps deb-deps
+	cmake --preset package -DPOLYHIT_WERROR=$(WERROR)
+	cmake --build --preset package -j $(JOBS)
+	rm -f $(PACKAGE)/polyhit_*.deb
+	cd $(PACKAGE) && cpack -G DEB
+	@echo "Debian package: $$(ls $(abspath $(PACKAGE))/polyhit_*.deb)"
+
+test-deb: deb
+	$(SUDO) sh tests/package/deb_test.sh $(PACKAGE)

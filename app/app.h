@@ -22,5 +22,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int AppStartup();
 // Releases the display and destroys the World.
 int AppShutdown();
-// One frame: counter, Escape, update, clear, lock, draw, unlock, flip, text.
+// One frame: counter, Escape, update (unless paused), clear, lock, draw,
+// unlock, flip, text.
 int AppFrame();

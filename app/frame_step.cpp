@@ -33,7 +33,9 @@ int AppFrame() {
     if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) {
         PostMessageA(mainWindow, WM_DESTROY, 0, 0);
     }
-    world->Update();
+    if (MotionRunsThisFrame()) {
+        world->Update();
+    }
     FillSurface(backBuffer, 0);
     unsigned char* pixels = LockBackBuffer();
     if (pixels != nullptr) {

@@ -41,9 +41,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int AppStartup() {
     std::string refusal;
-    world = HeapNew<World>(nullptr, &refusal);
+    world = HeapNew<World>(PolygonFolder(), &refusal);
     if (!refusal.empty()) {
-        ReportFailure(refusal);
+        ReportFailure(PolygonRefusalLine(refusal));
         return 0;
     }
     if (DisplayOpen(640, 480, 8) == 0) {

@@ -32,6 +32,15 @@ class Backend {
     virtual bool PumpEvents() = 0;
     // True while the key (a virtual-key code) is down.
     virtual bool KeyDown(int virtualKey) = 0;
+    // The presses of the key (VK_SPACE, VK_RIGHT, VK_OEM_PERIOD) since the
+    // last call, for pause and step; a backend without a keyboard has none.
+    virtual int KeyPresses(int virtualKey) {
+        (void)virtualKey;
+        return 0;
+    }
+    // The motion has been paused or resumed: say so where the user looks
+    // (the window's title).
+    virtual void ShowPaused(bool paused) { (void)paused; }
     // Milliseconds, wrapping at 2^32.
     virtual DWORD Ticks() = 0;
     virtual void ShowCursor(bool show) = 0;
@@ -51,8 +60,13 @@ class Backend {
 void SetBackend(Backend* backend);
 Backend* ActiveBackend();
 
+// The folder the program reads its polygon files from, as the entry was
+// given it (--dir); empty: the working folder.
+void SetPolygonFolder(const std::string& folder);
+
 // Puts the stand-in back to its state at process start: no window class,
-// no window, an empty queue, no display objects. For tests.
+// no window, an empty queue, no display objects, the working folder and
+// the motion running. For tests.
 void ResetStandIn();
 
 }  // namespace platform

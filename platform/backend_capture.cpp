@@ -1,12 +1,16 @@
 // Capture backend: stands in for the screen when there is none. Every
-// visible page, counter included, is recorded; the clock advances 1000/60
-// ms per flip, as on a 60 Hz display, so a capture is the same on every run
-// and every machine. Once the requested frames are recorded the backend
-// reports Escape down and the program ends through its normal path.
+// visible page, counter included, is recorded; the clock advances 1000/N
+// ms per flip (N = 60, or the --fps rate), as on a display showing N frames
+// a second, so a capture is the same on every run and every machine. Once
+// the requested frames are recorded the backend reports Escape down and the
+// program ends through its normal path. It has no keyboard: a capture is
+// never paused.
 //
-// Limits: GIF frames are kept at 30 a second (every other frame, with
-// delays of 3, 3 and 4 hundredths), since browsers slow down shorter
-// frames; each GIF frame stores only the rectangle that changed.
+// Limits: GIF frames are kept at most 30 a second (every other frame at 60,
+// with delays of 3, 3 and 4 hundredths; in general every ceil(N/30)th, with
+// delays rounded to the hundredth on an absolute schedule), since browsers
+// slow down shorter frames; each GIF frame stores only the rectangle that
+// changed.
 // Depends on: giflib, libpng.
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -41,8 +45,12 @@ std::string GifMessage(int code) {
 
 class CaptureBackend : public Backend {
   public:
-    CaptureBackend(std::string path, long frames)
-        : path_(std::move(path)), frames_(frames), gifMode_(EndsWith(path_, ".gif")) {}
+    CaptureBackend(std::string path, long frames, int fps)
+        : path_(std::move(path)),
+          frames_(frames),
+          fps_(fps < 1 ? 1 : fps),
+          gifStep_((fps_ + 29) / 30),
+          gifMode_(EndsWith(path_, ".gif")) {}
 
     ~CaptureBackend() override { CloseGif(); }
 
@@ -107,8 +115,8 @@ class CaptureBackend : public Backend {
         }
         ++recorded_;
         if (gifMode_) {
-            // Frames 1, 3, 5 ... are kept.
-            if (recorded_ % 2 == 1) {
+            // Frames 1, 1 + step, 1 + 2 step ... are kept (1, 3, 5 ... at 60).
+            if ((recorded_ - 1) % gifStep_ == 0) {
                 WriteGifFrame(page, pitch, palette);
             }
         } else {
@@ -141,7 +149,10 @@ class CaptureBackend : public Backend {
     }
 
     DWORD Ticks() override {
-        return StartTick + static_cast<DWORD>((static_cast<uint64_t>(presented_) * 1000u) / 60u);
+        // In two parts, so that no product overflows however long it runs.
+        uint64_t flips = static_cast<uint64_t>(presented_);
+        uint64_t rate = static_cast<uint64_t>(fps_);
+        return StartTick + static_cast<DWORD>(flips / rate * 1000u + flips % rate * 1000u / rate);
     }
 
     void ShowCursor(bool) override {}
@@ -237,11 +248,10 @@ class CaptureBackend : public Backend {
         if (right < 0) {
             left = right = top = bottom = 0;  // nothing changed: one pixel
         }
-        static const int Delays[3] = {3, 3, 4};
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.UserInputFlag = false;
-        control.DelayTime = Delays[kept_ % 3];
+        control.DelayTime = GifDelay(kept_);
         control.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
@@ -261,6 +271,15 @@ class CaptureBackend : public Backend {
         ++kept_;
     }
 
+    // The hundredths kept image `image` is shown for: image j is due at
+    // j * step / fps s, rounded down to the hundredth. The pattern repeats
+    // every fps images, so only the remainder is multiplied.
+    int GifDelay(long image) const {
+        long r = image % fps_;
+        long hundredths = static_cast<long>(gifStep_) * 100;
+        return static_cast<int>((r + 1) * hundredths / fps_ - r * hundredths / fps_);
+    }
+
     void GifFailed() {
         error_ = path_ + ": " + GifMessage(gif_->Error);
         CloseGif();
@@ -278,6 +297,8 @@ class CaptureBackend : public Backend {
 
     std::string path_;
     long frames_;
+    int fps_;
+    int gifStep_;  // every gifStep_th recorded frame goes into the GIF
     bool gifMode_;
     GifFileType* gif_ = nullptr;
     bool started_ = false;
@@ -292,9 +313,9 @@ class CaptureBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeCaptureBackend(const std::string& path, long frames,
+std::unique_ptr<Backend> MakeCaptureBackend(const std::string& path, long frames, int fps,
                                             std::string& error) {
-    auto backend = std::make_unique<CaptureBackend>(path, frames);
+    auto backend = std::make_unique<CaptureBackend>(path, frames, fps);
     if (!backend->CheckOutput(error)) {
         return nullptr;
     }

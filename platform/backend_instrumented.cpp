@@ -31,11 +31,26 @@ InstrumentedBackend::~InstrumentedBackend() {
 }
 
 void InstrumentedBackend::HoldKey(int virtualKey, bool down) {
-    held_[virtualKey] = down;
+    bool& held = held_[virtualKey];
+    if (down && !held) {
+        ++presses_[virtualKey];
+    }
+    held = down;
 }
 
 void InstrumentedBackend::PressKey(int virtualKey) {
     ++pressed_[virtualKey];
+    ++presses_[virtualKey];
+}
+
+int InstrumentedBackend::KeyPresses(int virtualKey) {
+    auto found = presses_.find(virtualKey);
+    if (found == presses_.end()) {
+        return 0;
+    }
+    int count = found->second;
+    found->second = 0;
+    return count;
 }
 
 long InstrumentedBackend::KeyQueries(int virtualKey) const {

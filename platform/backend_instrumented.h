@@ -38,6 +38,8 @@ class InstrumentedBackend : public Backend {
     DWORD ticks() const { return ticks_; }
 
     // Keys: held down until released, or down for the next query only.
+    // Either is also one press for KeyPresses (pause and step), holding
+    // when the key was not held already.
     void HoldKey(int virtualKey, bool down);
     void PressKey(int virtualKey);
     // Queries of this key so far.
@@ -59,6 +61,9 @@ class InstrumentedBackend : public Backend {
     // ShowCursor as the stand-in passed it on, in order.
     const std::vector<bool>& cursorCalls() const { return cursorCalls_; }
 
+    // ShowPaused as the program called it, in order.
+    const std::vector<bool>& pausedShown() const { return pausedShown_; }
+
     // The failure lines the program showed its user, in order.
     const std::vector<std::string>& failuresShown() const { return failuresShown_; }
 
@@ -74,6 +79,8 @@ class InstrumentedBackend : public Backend {
     void Present(const uint8_t* page, int pitch, const PALETTEENTRY* palette) override;
     bool PumpEvents() override;
     bool KeyDown(int virtualKey) override;
+    int KeyPresses(int virtualKey) override;
+    void ShowPaused(bool paused) override { pausedShown_.push_back(paused); }
     DWORD Ticks() override { return ticks_; }
     void ShowCursor(bool show) override { cursorCalls_.push_back(show); }
     void ShowFailure(const std::string& line) override { failuresShown_.push_back(line); }
@@ -84,6 +91,7 @@ class InstrumentedBackend : public Backend {
     std::map<int, bool> held_;
     std::map<int, int> pressed_;
     std::map<int, long> queries_;
+    std::map<int, int> presses_;  // not yet taken by KeyPresses
     bool closeRequested_ = false;
     long pumps_ = 0;
     std::string openFailure_;
@@ -92,6 +100,7 @@ class InstrumentedBackend : public Backend {
     bool displayOpen_ = false;
     std::vector<bool> cursorCalls_;
     std::vector<std::string> failuresShown_;
+    std::vector<bool> pausedShown_;
     std::vector<uint64_t> pageHashes_;
     std::vector<uint8_t> lastPage_;
     PALETTEENTRY lastPalette_[256] = {};

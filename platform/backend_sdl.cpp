@@ -2,13 +2,17 @@
 // real window through SDL2. The page is shown through the palette over the
 // whole desktop (or in a resizable 640 x 480 window with --windowed),
 // scaled with its aspect ratio kept and sharp pixels: an integer factor
-// where one fits, the rest black. Flips are paced to 60 a second on an
-// absolute schedule, with vertical sync where the display has it, so the
-// polygons move at the same speed on every display; the wait sleeps.
+// where one fits, the rest black. Alt+Enter and F11 switch between the
+// two: the window is made again in the other form and the last page shown
+// in it at once, while the schedule and the scene go on. Flips are paced to
+// 60 a second (or the --fps rate) on an absolute schedule, with vertical
+// sync where the display has it, so the polygons move at the same speed on
+// every display; the wait sleeps. The title says when the motion is paused.
 //
-// Limits: the keyboard is read for Escape only (held, or tapped between two
-// frames); a schedule that falls more than a frame behind starts again
-// from now instead of catching up (FrameSchedule).
+// Limits: the keyboard is read for Escape (held, or tapped between two
+// frames), for the presses of Space, Right and '.' (auto-repeat does not
+// count) and for the switch; a schedule that falls more than a frame
+// behind starts again from now instead of catching up (FrameSchedule).
 // Depends on: SDL2.
 #include <SDL.h>
 #include <time.h>
@@ -63,9 +67,13 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
            std::strstr(text, "Software Rasterizer") != nullptr;
 }
 
+constexpr const char* Title = "Dusk Game Console";
+constexpr const char* PausedTitle = "Dusk Game Console (paused)";
+
 class SdlBackend : public Backend {
   public:
-    SdlBackend(bool windowed, long frames) : windowed_(windowed), frames_(frames) {
+    SdlBackend(bool windowed, long frames, int fps)
+        : windowed_(windowed), frames_(frames), schedule_(fps) {
         if (const char* log = std::getenv("POLYHIT_FLIP_LOG")) {
             flipLogPath_ = log;
             flipTimes_.reserve(1 << 20);  // about five hours of frames
@@ -80,6 +88,104 @@ class SdlBackend : public Backend {
     bool OpenDisplay(std::string& error) override {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (!OpenWindow(error)) {
+            return false;
+        }
+        SDL_AddEventWatch(WatchKeys, this);
+        watching_ = true;
+        schedule_.Start(MonotonicNs());
+        presented_ = 0;
+        return true;
+    }
+
+    void CloseDisplay() override {
+        WriteFlipLog();
+        if (watching_) {
+            SDL_DelEventWatch(WatchKeys, this);
+            watching_ = false;
+        }
+        CloseWindow();
+    }
+
+    void Present(const uint8_t* page, int pitch, const PALETTEENTRY* palette) override {
+        // Kept for a switch between full screen and window, which shows it
+        // again at once.
+        last_.resize(static_cast<size_t>(PageWidth) * PageHeight);
+        for (int y = 0; y < PageHeight; ++y) {
+            std::memcpy(last_.data() + static_cast<ptrdiff_t>(y) * PageWidth,
+                        page + static_cast<ptrdiff_t>(y) * pitch, PageWidth);
+        }
+        std::memcpy(lastPalette_, palette, sizeof lastPalette_);
+        Show(page, pitch, palette, true);
+    }
+
+    bool PumpEvents() override {
+        bool close = false;
+        bool switchScreen = false;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                close = true;
+            }
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+                SDL_Keycode key = event.key.keysym.sym;
+                bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                    switchScreen = !switchScreen;  // two presses in one pass: back again
+                }
+            }
+        }
+        if (switchScreen && window_ != nullptr) {
+            SwitchScreen();
+        }
+        // Without a window (neither form could be made again) there is
+        // nothing left to show: the program ends as if closed.
+        return close || window_ == nullptr;
+    }
+
+    bool KeyDown(int virtualKey) override {
+        if (virtualKey != VK_ESCAPE) {
+            return false;
+        }
+        if (frames_ > 0 && presented_ + 1 >= frames_ && !limitPressed_) {
+            limitPressed_ = true;  // one press, as a key held down never lets go
+            return true;
+        }
+        SDL_PumpEvents();
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        bool down = (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0) || escapeTapped_;
+        escapeTapped_ = false;
+        return down;
+    }
+
+    int KeyPresses(int virtualKey) override {
+        int* count = virtualKey == VK_SPACE        ? &spacePresses_
+                     : virtualKey == VK_RIGHT      ? &rightPresses_
+                     : virtualKey == VK_OEM_PERIOD ? &periodPresses_
+                                                   : nullptr;
+        if (count == nullptr) {
+            return 0;
+        }
+        int presses = *count;
+        *count = 0;
+        return presses;
+    }
+
+    void ShowPaused(bool paused) override {
+        paused_ = paused;
+        if (window_ != nullptr) {
+            SDL_SetWindowTitle(window_, paused_ ? PausedTitle : Title);
+        }
+    }
+
+    DWORD Ticks() override { return static_cast<DWORD>(MonotonicNs() / 1000000); }
+
+    void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  private:
+    // The window in its present form (windowed_), with what draws into it.
+    bool OpenWindow(std::string& error) {
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
                        static_cast<int>(SDL_WINDOWPOS_CENTERED), PageWidth, PageHeight};
@@ -92,7 +198,8 @@ class SdlBackend : public Backend {
                 place = SDL_Rect{0, 0, PageWidth, PageHeight};
             }
         }
-        window_ = SDL_CreateWindow("Dusk Game Console", place.x, place.y, place.w, place.h, flags);
+        window_ = SDL_CreateWindow(paused_ ? PausedTitle : Title, place.x, place.y, place.w,
+                                   place.h, flags);
         if (window_ == nullptr) {
             error = SDL_GetError();
             return false;
@@ -117,7 +224,7 @@ class SdlBackend : public Backend {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (SDL_GetWindowSurface(window_) == nullptr) {
                 error = SDL_GetError();
-                CloseDisplay();
+                CloseWindow();
                 return false;
             }
             previous_.assign(static_cast<size_t>(PageWidth) * PageHeight, 0);
@@ -128,24 +235,15 @@ class SdlBackend : public Backend {
                                          SDL_TEXTUREACCESS_STREAMING, PageWidth, PageHeight);
             if (texture_ == nullptr) {
                 error = SDL_GetError();
-                CloseDisplay();
+                CloseWindow();
                 return false;
             }
         }
         rgb_.assign(static_cast<size_t>(PageWidth) * PageHeight, 0);
-        SDL_AddEventWatch(WatchEscape, this);
-        watching_ = true;
-        schedule_.Start(MonotonicNs());
-        presented_ = 0;
         return true;
     }
 
-    void CloseDisplay() override {
-        WriteFlipLog();
-        if (watching_) {
-            SDL_DelEventWatch(WatchEscape, this);
-            watching_ = false;
-        }
+    void CloseWindow() {
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
             texture_ = nullptr;
@@ -160,9 +258,34 @@ class SdlBackend : public Backend {
         }
     }
 
-    void Present(const uint8_t* page, int pitch, const PALETTEENTRY* palette) override {
+    // Full screen and window change places: the window is made again in
+    // the other form (or, failing that, in its old one), keeps the keyboard
+    // if it had it, and shows the last page at once, unpaced and uncounted.
+    void SwitchScreen() {
+        bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        CloseWindow();
+        windowed_ = !windowed_;
+        std::string error;
+        if (!OpenWindow(error)) {
+            windowed_ = !windowed_;
+            if (!OpenWindow(error)) {
+                return;
+            }
+        }
+        if (focused) {
+            SDL_RaiseWindow(window_);
+            SDL_SetWindowInputFocus(window_);
+        }
+        if (!last_.empty()) {
+            Show(last_.data(), PageWidth, lastPalette_, false);
+        }
+    }
+
+    // Puts the page on the window; a paced show waits for its slot first
+    // and counts as a flip.
+    void Show(const uint8_t* page, int pitch, const PALETTEENTRY* palette, bool paced) {
         if (direct_) {
-            PresentDirect(page, pitch, palette);
+            ShowDirect(page, pitch, palette, paced);
             return;
         }
         if (texture_ == nullptr) {
@@ -181,7 +304,9 @@ class SdlBackend : public Backend {
             }
         }
         SDL_UpdateTexture(texture_, nullptr, rgb_.data(), PageWidth * 4);
-        WaitForSlot();
+        if (paced) {
+            WaitForSlot();
+        }
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -190,51 +315,43 @@ class SdlBackend : public Backend {
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         SDL_RenderPresent(renderer_);
+        if (paced) {
+            NoteFlip();
+        }
+    }
+
+    void NoteFlip() {
         ++presented_;
         if (!flipLogPath_.empty() && flipTimes_.size() < flipTimes_.capacity()) {
             flipTimes_.push_back(MonotonicNs());
         }
     }
 
-    bool PumpEvents() override {
-        bool close = false;
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT ||
-                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                close = true;
-            }
-        }
-        return close;
-    }
-
-    bool KeyDown(int virtualKey) override {
-        if (virtualKey != VK_ESCAPE) {
-            return false;
-        }
-        if (frames_ > 0 && presented_ + 1 >= frames_ && !limitPressed_) {
-            limitPressed_ = true;  // one press, as a key held down never lets go
-            return true;
-        }
-        SDL_PumpEvents();
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        bool down = (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0) || escapeTapped_;
-        escapeTapped_ = false;
-        return down;
-    }
-
-    DWORD Ticks() override { return static_cast<DWORD>(MonotonicNs() / 1000000); }
-
-    void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
-
-  private:
     // The keyboard state shows only what is down when it is read, once a
     // frame; a tap that goes down and up again between two reads would be
-    // lost. Each press, seen as SDL queues it, counts as down for one read.
-    static int SDLCALL WatchEscape(void* self, SDL_Event* event) {
-        if (event->type == SDL_KEYDOWN && event->key.repeat == 0 &&
-            event->key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-            static_cast<SdlBackend*>(self)->escapeTapped_ = true;
+    // lost. Each press of Escape, seen as SDL queues it, counts as down for
+    // one read; the presses of the pause and step keys (without Ctrl, Alt
+    // or the system key) are counted until they are taken.
+    static int SDLCALL WatchKeys(void* self, SDL_Event* event) {
+        if (event->type != SDL_KEYDOWN || event->key.repeat != 0) {
+            return 0;
+        }
+        auto* backend = static_cast<SdlBackend*>(self);
+        const SDL_Keysym& key = event->key.keysym;
+        if (key.scancode == SDL_SCANCODE_ESCAPE) {
+            backend->escapeTapped_ = true;
+            return 0;
+        }
+        if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) {
+            return 0;
+        }
+        int* count = key.sym == SDLK_SPACE   ? &backend->spacePresses_
+                     : key.sym == SDLK_RIGHT ? &backend->rightPresses_
+                     : key.sym == SDLK_PERIOD || key.sym == SDLK_KP_PERIOD
+                         ? &backend->periodPresses_
+                         : nullptr;
+        if (count != nullptr && *count < 1000) {
+            ++*count;
         }
         return 0;
     }
@@ -242,7 +359,7 @@ class SdlBackend : public Backend {
     // Draws the page into the window's own surface: through the palette,
     // scaled to fit, and only the rows that changed since the last frame
     // once the surface holds a whole frame.
-    void PresentDirect(const uint8_t* page, int pitch, const PALETTEENTRY* palette) {
+    void ShowDirect(const uint8_t* page, int pitch, const PALETTEENTRY* palette, bool paced) {
         SDL_Surface* surface = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
         if (surface == nullptr) {
             return;
@@ -265,7 +382,9 @@ class SdlBackend : public Backend {
                 columns_[static_cast<size_t>(x)] = x * PageWidth / target_.w;
             }
         }
-        WaitForSlot();
+        if (paced) {
+            WaitForSlot();
+        }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
             return;
         }
@@ -309,9 +428,8 @@ class SdlBackend : public Backend {
         } else if (!rects_.empty()) {
             SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
         }
-        ++presented_;
-        if (!flipLogPath_.empty() && flipTimes_.size() < flipTimes_.capacity()) {
-            flipTimes_.push_back(MonotonicNs());
+        if (paced) {
+            NoteFlip();
         }
     }
 
@@ -383,11 +501,11 @@ class SdlBackend : public Backend {
 
     bool windowed_;
     long frames_;
+    FrameSchedule schedule_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::vector<uint32_t> rgb_;
-    FrameSchedule schedule_;
     long presented_ = 0;
     bool limitPressed_ = false;
     bool direct_ = false;
@@ -404,6 +522,12 @@ class SdlBackend : public Backend {
     std::vector<int64_t> flipTimes_;
     bool watching_ = false;
     bool escapeTapped_ = false;
+    int spacePresses_ = 0;
+    int rightPresses_ = 0;
+    int periodPresses_ = 0;
+    bool paused_ = false;
+    std::vector<uint8_t> last_;  // the page last presented, pitch PageWidth
+    PALETTEENTRY lastPalette_[256] = {};
 };
 
 }  // namespace
@@ -430,8 +554,8 @@ bool SdlDisplayAvailable(std::string& error) {
     return true;
 }
 
-std::unique_ptr<Backend> MakeSdlBackend(bool windowed, long frames) {
-    return std::make_unique<SdlBackend>(windowed, frames);
+std::unique_ptr<Backend> MakeSdlBackend(bool windowed, long frames, int fps) {
+    return std::make_unique<SdlBackend>(windowed, frames, fps);
 }
 
 }  // namespace platform

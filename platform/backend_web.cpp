@@ -2,7 +2,8 @@
 // canvas in a web page, for the programs compiled to WebAssembly. The page
 // is shown through the palette on the canvas; the page's own script scales
 // it. A flip hands control to the browser (Asyncify) until the animation
-// frame of the next slot of an absolute 60 Hz schedule, so WinMain's loop
+// frame of the next slot of an absolute 60 Hz schedule (or the page's fps
+// rate), so WinMain's loop
 // runs as it is written and the polygons move at the same speed whatever
 // the display's refresh rate. The frame counter's glyphs come from the
 // browser's own text rasterizer, drawn once at start on an offscreen canvas
@@ -10,11 +11,16 @@
 // page as World::Draw left it (before the counter) can be handed over at
 // its flip.
 //
-// Limits: the keyboard is read for Escape only (held, or tapped between two
-// frames); a schedule that falls more than a frame behind starts again from
-// then instead of catching up; a hidden page gets no animation frames, so
-// the program waits in its flip until it is shown again; one font at one
-// size, printable ASCII only (other bytes advance like a space).
+// Space, Right and '.' pause and step (their presses are counted by the
+// browser half); the page's title says when the motion is paused.
+//
+// Limits: the keyboard is read for Escape (held, or tapped between two
+// frames) and the presses of the pause and step keys; flips come no faster
+// than the display's animation frames, whatever the rate; a schedule that
+// falls more than a frame behind starts again from then instead of
+// catching up; a hidden page gets no animation frames, so the program
+// waits in its flip until it is shown again; one font at one size,
+// printable ASCII only (other bytes advance like a space).
 // Depends on: emscripten (Asyncify) and the backend's browser half in
 // web/library.js, which reaches the page through Module.polyhitPage.
 #include <emscripten.h>
@@ -32,14 +38,18 @@
 
 // The browser half (web/library.js).
 extern "C" {
-// The canvas is there to draw on; 0 when the page has none.
-int polyhit_web_open(void);
+// The canvas is there to draw on, with flips due `fps` times a second; 0
+// when the page has none.
+int polyhit_web_open(int fps);
 void polyhit_web_close(void);
 // Returns once the RGBA page is on the canvas, in the animation frame of
 // the next 60 Hz slot: the program sleeps until then. convertMs: the time
 // the page took to go through the palette, for the page's figures.
 void polyhit_web_present(const uint8_t* rgba, double convertMs);
 int polyhit_web_escape_down(void);
+// The presses of the key (a virtual-key code) since the last call.
+int polyhit_web_key_presses(int virtualKey);
+void polyhit_web_show_paused(int paused);
 int polyhit_web_close_requested(void);
 void polyhit_web_show_cursor(int show);
 void polyhit_web_show_failure(const char* line);
@@ -109,7 +119,7 @@ WebBackend* activeWeb = nullptr;
 
 class WebBackend : public Backend {
   public:
-    explicit WebBackend(long frames) : frames_(frames) { activeWeb = this; }
+    WebBackend(long frames, int fps) : frames_(frames), fps_(fps) { activeWeb = this; }
     ~WebBackend() override {
         CloseDisplay();
         activeWeb = nullptr;
@@ -118,7 +128,7 @@ class WebBackend : public Backend {
     WebBackend& operator=(const WebBackend&) = delete;
 
     bool OpenDisplay(std::string& error) override {
-        if (polyhit_web_open() == 0) {
+        if (polyhit_web_open(fps_) == 0) {
             error = "the page has no canvas to draw on";
             return false;
         }
@@ -170,6 +180,10 @@ class WebBackend : public Backend {
         return polyhit_web_escape_down() != 0;
     }
 
+    int KeyPresses(int virtualKey) override { return polyhit_web_key_presses(virtualKey); }
+
+    void ShowPaused(bool paused) override { polyhit_web_show_paused(paused ? 1 : 0); }
+
     DWORD Ticks() override {
         return static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));
     }
@@ -200,6 +214,7 @@ class WebBackend : public Backend {
 
   private:
     long frames_;
+    int fps_;
     long presented_ = 0;
     long flipped_ = 0;
     bool open_ = false;
@@ -211,8 +226,8 @@ class WebBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeWebBackend(long frames) {
-    return std::make_unique<WebBackend>(frames);
+std::unique_ptr<Backend> MakeWebBackend(long frames, int fps) {
+    return std::make_unique<WebBackend>(frames, fps);
 }
 
 bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,

@@ -32,9 +32,10 @@ int main(int argc, char** argv) {
         std::fputs(platform::Usage(program).c_str(), stdout);
         return 0;
     }
+    platform::SetPolygonFolder(options.dir);
     std::unique_ptr<platform::Backend> backend;
     if (!options.capture.empty()) {
-        backend = platform::MakeCaptureBackend(options.capture, options.frames, error);
+        backend = platform::MakeCaptureBackend(options.capture, options.frames, options.fps, error);
         if (!backend) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return 1;
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
                          program.c_str(), error.c_str());
             return 1;
         }
-        backend = platform::MakeSdlBackend(options.windowed, options.frames);
+        backend = platform::MakeSdlBackend(options.windowed, options.frames, options.fps);
     }
     platform::SetBackend(backend.get());
     static char commandLine[1] = {0};

@@ -1,6 +1,6 @@
 // The program's entry in a web page: reads the options the page passes
-// (only --frames N means anything there), makes the web backend and hands
-// over to WinMain. The backend tells the page when the program has ended.
+// (only --frames N and --fps N mean anything there), makes the web backend
+// and hands over to WinMain. The backend tells the page when the program has ended.
 // Depends on: the web backend.
 #include <string>
 
@@ -14,11 +14,12 @@ int main(int argc, char** argv) {
     platform::Options options;
     std::string error;
     bool understood = platform::ParseOptions(argc, argv, options, error) && !options.help &&
-                      !options.windowed && options.capture.empty();
-    std::unique_ptr<platform::Backend> backend = platform::MakeWebBackend(options.frames);
+                      !options.windowed && options.capture.empty() && options.dir.empty();
+    std::unique_ptr<platform::Backend> backend =
+        platform::MakeWebBackend(options.frames, options.fps);
     platform::SetBackend(backend.get());
     if (!understood) {
-        ShowFailureMessage(program.c_str(), "the page passes only --frames N");
+        ShowFailureMessage(program.c_str(), "the page passes only --frames N and --fps N");
         backend->Finish(error);
         platform::SetBackend(nullptr);
         return 2;

@@ -2,6 +2,9 @@
 
 namespace platform {
 
+FrameSchedule::FrameSchedule(int rate)
+    : rate_(rate < MinRate ? MinRate : (rate > MaxRate ? MaxRate : rate)) {}
+
 void FrameSchedule::Start(int64_t nowNs) {
     started_ = true;
     startNs_ = nowNs;
@@ -15,7 +18,7 @@ int64_t FrameSchedule::Next(int64_t nowNs) {
     }
     ++slot_;
     int64_t due = SlotTime(slot_);
-    if (nowNs - due > PeriodNs) {
+    if (nowNs - due > periodNs()) {
         Start(nowNs);  // fell behind: start again, no burst
         return nowNs;
     }
@@ -24,7 +27,7 @@ int64_t FrameSchedule::Next(int64_t nowNs) {
 
 int64_t FrameSchedule::SlotTime(int64_t slot) const {
     // In two parts, so that no product overflows however long it runs.
-    return startNs_ + slot / 60 * NsPerSecond + slot % 60 * NsPerSecond / 60;
+    return startNs_ + slot / rate_ * NsPerSecond + slot % rate_ * NsPerSecond / rate_;
 }
 
 }  // namespace platform

@@ -2,8 +2,27 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
+
+#include "platform/frame_schedule.h"
 
 namespace platform {
+
+namespace {
+
+// A whole number from min to max, written in decimal and nothing else.
+bool WholeNumber(const std::string& value, long min, long max, long& number) {
+    char* end = nullptr;
+    errno = 0;
+    long parsed = std::strtol(value.c_str(), &end, 10);
+    if (errno != 0 || end == value.c_str() || *end != '\0' || parsed < min || parsed > max) {
+        return false;
+    }
+    number = parsed;
+    return true;
+}
+
+}  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -12,7 +31,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.windowed = true;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
-        } else if (flag == "--capture" || flag == "--frames") {
+        } else if (flag == "--capture" || flag == "--frames" || flag == "--dir" ||
+                   flag == "--fps") {
             if (i + 1 >= argc) {
                 error = flag + " needs a value";
                 return false;
@@ -24,11 +44,22 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                     return false;
                 }
                 options.capture = value;
+            } else if (flag == "--dir") {
+                if (value.empty()) {
+                    error = "--dir needs a folder";
+                    return false;
+                }
+                options.dir = value;
+            } else if (flag == "--fps") {
+                long fps = 0;
+                if (!WholeNumber(value, FrameSchedule::MinRate, FrameSchedule::MaxRate, fps)) {
+                    error = "--fps needs a whole number from 1 to 1000";
+                    return false;
+                }
+                options.fps = static_cast<int>(fps);
             } else {
-                char* end = nullptr;
-                errno = 0;
-                long frames = std::strtol(value.c_str(), &end, 10);
-                if (errno != 0 || end == value.c_str() || *end != '\0' || frames < 1) {
+                long frames = 0;
+                if (!WholeNumber(value, 1, std::numeric_limits<long>::max(), frames)) {
                     error = "--frames needs a whole number of at least 1";
                     return false;
                 }
@@ -48,15 +79,24 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 std::string Usage(const std::string& program) {
     return "usage: " + program +
-           " [--windowed] [--capture PATH --frames N] [--help]\n"
+           " [--windowed] [--dir DIR] [--fps N] [--capture PATH --frames N] [--help]\n"
            "  Shows the polygons on the whole screen; Escape ends.\n"
            "  --windowed       a 640 x 480 window instead of the whole screen\n"
+           "  --dir DIR        read poly1.txt to poly8.txt from the folder DIR instead of\n"
+           "                   the working folder\n"
+           "  --fps N          show N frames a second instead of 60 (1 to 1000); the\n"
+           "                   polygons move a pixel a frame, so they move faster or slower\n"
            "  --capture PATH   no display: record every frame, to an animated GIF when\n"
            "                   PATH ends in .gif, else as PNG files in the folder PATH\n"
            "  --frames N       with --capture: the number of frames to record; without:\n"
            "                   end after N frames\n"
            "  --help           this text\n"
-           "  The polygon files poly1.txt to poly8.txt are read from the working folder.\n";
+           "Keys:\n"
+           "  Escape           end\n"
+           "  Space            pause or resume the motion (the frames go on being shown)\n"
+           "  Right or .       while paused: one frame forward\n"
+           "  Alt+Enter or F11 switch between the whole screen and a 640 x 480 window\n"
+           "A capture takes no keys and is never paused.\n";
 }
 
 }  // namespace platform

@@ -11,6 +11,8 @@ struct Options {
     bool help = false;
     std::string capture;  // empty: show in a window
     long frames = -1;     // -1: until Escape
+    std::string dir;      // the folder of the polygon files; empty: the working folder
+    int fps = 60;         // frames a second, 1 to 1000
 };
 
 // False, with the reason, for anything the layer does not know.

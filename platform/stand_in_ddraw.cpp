@@ -71,9 +71,11 @@ const char* RoleName(const IDirectDrawSurface* surface) {
 namespace platform {
 
 void ResetStandInUser();
+void ResetRunControl();
 
 void ResetStandIn() {
     ResetStandInUser();
+    ResetRunControl();
     std::memset(&display, 0, sizeof display);
     std::memset(pages, 0, sizeof pages);
 }

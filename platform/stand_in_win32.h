@@ -115,6 +115,9 @@ struct PAINTSTRUCT {
 #define PM_REMOVE 0x0001
 
 #define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_RIGHT 0x27
+#define VK_OEM_PERIOD 0xBE
 
 #define SW_SHOWDEFAULT 10
 

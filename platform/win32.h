@@ -1,6 +1,7 @@
 // The one header through which the system reaches the window system, GDI,
-// the tick count and DirectDraw, and the two services every platform adds
-// to them: flip pacing and the failure message. On Windows it is the real
+// the tick count and DirectDraw, and the services every platform adds
+// to them: flip pacing, the failure message and the user's decisions about
+// the run (the polygon folder, pause and step). On Windows it is the real
 // platform; on other systems it is polyhit's own stand-in, with the same
 // names, values and call shapes, backed by one of the backends in this
 // folder.
@@ -20,3 +21,4 @@
 
 #include "platform/failure_message.h"
 #include "platform/frame_pacing.h"
+#include "platform/run_control.h"

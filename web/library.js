@@ -1,6 +1,6 @@
 // The browser half of the web backend (platform/backend_web.cpp), linked
-// into each program: the canvas and the 60 Hz schedule its pages are shown
-// on, Escape, the cursor, the counter's glyphs, and the hand-over of
+// into each program: the canvas and the 60 Hz (or --fps) schedule its pages
+// are shown on, Escape, the presses of the pause and step keys, the cursor, the counter's glyphs, and the hand-over of
 // failures, pages and the end to the page, which passes its side as
 // Module.polyhitPage (see page.js). Each program started has its own copy.
 mergeInto(LibraryManager.library, {
@@ -12,13 +12,14 @@ mergeInto(LibraryManager.library, {
     slot: 0,
     escapeHeld: false,
     escapeTapped: false,
+    presses: {},
     onKey: null,
     workFrom: -1,
     glyphContext: null,
   },
 
   polyhit_web_open__deps: ['$polyhitWeb'],
-  polyhit_web_open: function () {
+  polyhit_web_open: function (fps) {
     var web = polyhitWeb;
     var canvas = Module['polyhitPage'].canvas;
     var context = canvas && canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
@@ -27,7 +28,21 @@ mergeInto(LibraryManager.library, {
     web.context = context;
     canvas.width = 640;
     canvas.height = 480;
+    web.period = 1000 / fps;
+    web.presses = {};
+    // Space, Right and '.' (virtual-key codes 0x20, 0x27 and 0xBE), without
+    // Ctrl, Alt or Meta, and not repeated.
+    var Steps = { ' ': 0x20, 'ArrowRight': 0x27, '.': 0xBE };
     web.onKey = function (event) {
+      if (event.key in Steps) {
+        if (event.ctrlKey || event.altKey || event.metaKey) return;
+        if (event.type === 'keydown' && !event.repeat) {
+          var code = Steps[event.key];
+          web.presses[code] = (web.presses[code] || 0) + 1;
+        }
+        event.preventDefault();
+        return;
+      }
       if (event.key !== 'Escape') return;
       if (event.type === 'keydown') {
         if (!event.repeat) web.escapeTapped = true;
@@ -57,8 +72,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The program sleeps here (Asyncify) until an animation frame at or just
-  // before the next slot; on a display faster than 60 Hz the frames before
-  // it are skipped. The page goes on the canvas in that frame.
+  // before the next slot; on a display faster than the rate the frames
+  // before it are skipped. The page goes on the canvas in that frame.
   polyhit_web_present__deps: ['$polyhitWeb'],
   polyhit_web_present: function (rgba, convertMs) {
     var web = polyhitWeb;
@@ -93,6 +108,18 @@ mergeInto(LibraryManager.library, {
     var down = web.escapeHeld || web.escapeTapped;
     web.escapeTapped = false;
     return down ? 1 : 0;
+  },
+
+  polyhit_web_key_presses__deps: ['$polyhitWeb'],
+  polyhit_web_key_presses: function (virtualKey) {
+    var web = polyhitWeb;
+    var count = web.presses[virtualKey] || 0;
+    web.presses[virtualKey] = 0;
+    return count;
+  },
+
+  polyhit_web_show_paused: function (paused) {
+    Module['polyhitPage'].paused(paused !== 0);
   },
 
   polyhit_web_close_requested: function () {

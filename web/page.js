@@ -5,9 +5,11 @@
 //
 // The page's address takes program=polyhit-edges|polyhit-circles|
 // polyhit-circles-shown, polygons=FOLDER (relative to the page; default
-// polygons), frames=N (end after N frames) and hashes=1 (the SHA-256 of
-// every page World::Draw left, one a line, in #frame-hashes). The body's
-// data-state is loading, running, ended or refused.
+// polygons), frames=N (end after N frames), fps=N (frames a second, 1 to
+// 1000, instead of 60) and hashes=1 (the SHA-256 of every page World::Draw
+// left, one a line, in #frame-hashes). The body's data-state is loading,
+// running, ended or refused; data-paused is set while the motion is paused,
+// and the title says so.
 'use strict';
 (() => {
   const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-shown'];
@@ -19,6 +21,9 @@
   const folder = (params.get('polygons') || 'polygons').replace(/\/+$/, '');
   const frames = /^[1-9][0-9]{0,8}$/.test(params.get('frames') || '') ? params.get('frames') : null;
   const takesHashes = params.get('hashes') === '1';
+  const fpsParam = params.get('fps') || '';
+  const fps = /^[1-9][0-9]{0,3}$/.test(fpsParam) && Number(fpsParam) <= 1000 ? fpsParam : null;
+  const title = document.title;
 
   const byId = (id) => document.getElementById(id);
   const canvas = byId('screen');
@@ -48,7 +53,14 @@
     if (list.length > KeptTimes) list.splice(0, list.length - KeptTimes);
   }
 
+  function showPaused(paused) {
+    document.title = paused ? `${title} (paused)` : title;
+    if (paused) document.body.dataset.paused = '';
+    else delete document.body.dataset.paused;
+  }
+
   function show(state, text, hintText) {
+    showPaused(false); // a new state is a new run, or none
     document.body.dataset.state = state;
     message.textContent = text;
     hint.textContent = hintText;
@@ -133,6 +145,7 @@
       takesPages: takesHashes,
       closeRequested: () => thisRun.closing,
       failed: (line) => { thisRun.failure = line; },
+      paused: (paused) => { if (run === thisRun) showPaused(paused); },
       ended: (failed) => finish(thisRun, name, failed),
       flipped: (time) => {
         if (measures.firstFrameMs === null) measures.firstFrameMs = time;
@@ -153,7 +166,7 @@
     factory({
       polyhitPage: side,
       thisProgram: name,
-      arguments: frames ? ['--frames', frames] : [],
+      arguments: [...(frames ? ['--frames', frames] : []), ...(fps ? ['--fps', fps] : [])],
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
         return {};
@@ -248,7 +261,9 @@
     const inControl = target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
       target instanceof HTMLButtonElement;
     const plain = !event.ctrlKey && !event.metaKey && !event.altKey;
-    if (event.key === 'F11' || ((event.key === 'f' || event.key === 'F') && plain && !inControl)) {
+    const altEnter = event.key === 'Enter' && event.altKey && !event.ctrlKey && !event.metaKey;
+    if (event.key === 'F11' || altEnter ||
+        ((event.key === 'f' || event.key === 'F') && plain && !inControl)) {
       event.preventDefault();
       toggleFullscreen();
     } else if (event.key === 'Enter' && !inControl && stopped()) {

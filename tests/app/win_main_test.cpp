@@ -247,6 +247,72 @@ TEST_F(WinMainTest, PaintValidatesTheWindow) {
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
+// Space pauses (the frames go on being shown, the scene stands still),
+// Right and '.' step one update each while paused, and Space resumes: the
+// pages shown are the simulation's, the paused ones repeated. A key is
+// seen by the frame after the pump it was pressed in.
+TEST_F(WinMainTest, PauseAndStepShowTheSimulationsFramesWithThePausedOnesRepeated) {
+    int status = RunWinMain([this](long pump) {
+        switch (pump) {
+            case 5:
+            case 13:
+                backend.PressKey(VK_SPACE);
+                break;
+            case 3:  // not paused: no step
+            case 9:
+                backend.PressKey(VK_RIGHT);
+                break;
+            case 10:
+                backend.PressKey(VK_OEM_PERIOD);
+                break;
+            case 15:
+                backend.PressKey(VK_ESCAPE);
+                break;
+            default:
+                break;
+        }
+    });
+    EXPECT_EQ(status, 0);
+    // The updates each of the 17 frames shows.
+    const int updates[] = {1, 2, 3, 4, 5, 5, 5, 5, 5, 6, 7, 7, 7, 8, 9, 10, 11};
+    std::vector<uint64_t> reference = ReferenceHashes(11);
+    std::vector<uint64_t> expected;
+    for (int update : updates) {
+        expected.push_back(reference[static_cast<size_t>(update - 1)]);
+    }
+    EXPECT_EQ(backend.pageHashes(), expected);
+    EXPECT_EQ(backend.pausedShown(), (std::vector<bool>{true, false}));
+    // The keys are the backend's: a frame makes the same calls paused or not.
+    EXPECT_EQ(Count("GetAsyncKeyState"), 17u);
+    EXPECT_EQ(Count("Flip"), 17u);
+}
+
+TEST_F(WinMainTest, WhilePausedTheCounterGoesOnCounting) {
+    backend.SetTickStepPerPresent(17);  // the clock of a 60 Hz display
+    int status = RunWinMain([this](long pump) {
+        if (pump == 0) {
+            backend.PressKey(VK_SPACE);
+        }
+        if (pump == 40) {
+            backend.PressKey(VK_ESCAPE);
+        }
+    });
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> texts = Only({"TextOutA"});
+    ASSERT_EQ(texts.size(), 42u);
+    EXPECT_EQ(texts[30], "TextOutA(x=0 y=0 text=031)");
+    // The scene never moved from where it starts.
+    std::string refusal;
+    World still(scratch.str().c_str(), &refusal);
+    std::vector<uint8_t> page(PageBytes, 0);
+    int32_t savedPitch = lockedPitch;
+    lockedPitch = 640;
+    still.Draw(page.data());
+    lockedPitch = savedPitch;
+    EXPECT_EQ(backend.pageHashes()[5], platform::PageFingerprint(page.data(), 640));
+    EXPECT_EQ(backend.pausedShown(), std::vector<bool>{true});
+}
+
 struct RefusalCase {
     const char* name;
     const char* failing;      // a platform call made to fail, or null

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -56,14 +57,16 @@ std::string Hex(uint64_t value) {
     return text;
 }
 
-// Runs `program --capture target --frames n` in `work`, which holds the
-// default polygons.
+// Runs `program --capture target --frames n` (and any more arguments) in
+// `work`, which holds the default polygons unless --dir says where they are.
 e2e::Result Capture(const std::string& program, const fs::path& work, const std::string& target,
-                    int frames, const ScratchDir& scratch) {
+                    int frames, const ScratchDir& scratch,
+                    const std::vector<std::string>& more = {}) {
     e2e::SpawnOptions options;
     options.cwd = work.string();
-    return e2e::RunToEnd({program, "--capture", target, "--frames", std::to_string(frames)},
-                         options, scratch.path());
+    std::vector<std::string> argv{program, "--capture", target, "--frames", std::to_string(frames)};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return e2e::RunToEnd(argv, options, scratch.path());
 }
 
 // The first `frames` frames of the simulation tool for the default polygons.
@@ -228,24 +231,18 @@ std::vector<uint8_t> CounterMask(const uint8_t* page) {
     return mask;
 }
 
-TEST(CaptureCounter, EmptyUntilTheFirstHalfSecondThenTheSameCountInTheCorner) {
-    ScratchDir scratch;
-    fs::path work = scratch.path() / "work";
-    fs::create_directory(work);
-    CopyDefaults(work);
-    const int frames = 100;
-    e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", frames, scratch);
-    ASSERT_EQ(run.status, 0) << run.err;
-
+// The counter in the frames of a capture: none before the frame the first
+// window closes in, then the same text in the corner.
+void ExpectCounterFrom(const fs::path& folder, int frames, int firstFrameWithText) {
     std::vector<uint8_t> firstText;
     for (int frame = 1; frame <= frames; ++frame) {
         SCOPED_TRACE(FrameName(frame));
         e2e::IndexedImage image;
-        if (!ReadFrame(work / "frames", frame, image)) {
+        if (!ReadFrame(folder, frame, image)) {
             return;
         }
         e2e::Box text = e2e::BoxOf(image.pixels.data(), e2e::CounterIndex);
-        if (frame < FirstFrameWithText) {
+        if (frame < firstFrameWithText) {
             ASSERT_TRUE(text.empty())
                 << "text before the first window closed: " << e2e::Describe(text);
             continue;
@@ -253,13 +250,37 @@ TEST(CaptureCounter, EmptyUntilTheFirstHalfSecondThenTheSameCountInTheCorner) {
         ASSERT_FALSE(text.empty()) << "no counter text";
         ASSERT_TRUE(text.right < CounterColumns && text.bottom < CounterRows)
             << "counter text outside the top-left corner: " << e2e::Describe(text);
-        // At 60 flips a second every window holds 32 frames: the text
+        // At a steady rate every window holds as many frames: the text
         // never changes.
         std::vector<uint8_t> mask = CounterMask(image.pixels.data());
-        if (frame == FirstFrameWithText) {
+        if (frame == firstFrameWithText) {
             firstText = mask;
         }
-        ASSERT_TRUE(mask == firstText) << "the counter changed from frame " << FirstFrameWithText;
+        ASSERT_TRUE(mask == firstText) << "the counter changed from frame " << firstFrameWithText;
+    }
+}
+
+struct CounterCase {
+    std::vector<std::string> fps;  // the option, or nothing for 60
+    int firstFrameWithText;
+};
+
+// At N flips a second the clock moves 1000 / N ms a flip: the first window
+// closes at 60 with the 32nd frame (see FirstFrameWithText), at 30 with
+// the 17th (16 flips, 533 ms) and at 1 with the 2nd.
+TEST(CaptureCounter, EmptyUntilTheFirstHalfSecondThenTheSameCountInTheCorner) {
+    const CounterCase cases[] = {
+        {{}, FirstFrameWithText}, {{"--fps", "30"}, 17}, {{"--fps", "1"}, 2}};
+    for (const CounterCase& c : cases) {
+        SCOPED_TRACE(c.fps.empty() ? "60 a second" : "--fps " + c.fps[1]);
+        ScratchDir scratch;
+        fs::path work = scratch.path() / "work";
+        fs::create_directory(work);
+        CopyDefaults(work);
+        const int frames = 100;
+        e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", frames, scratch, c.fps);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ExpectCounterFrom(work / "frames", frames, c.firstFrameWithText);
     }
 }
 
@@ -411,6 +432,83 @@ TEST(CaptureGif, FileGetsTheSamePermissionsAsAnyNewFile) {
     ASSERT_EQ(stat((work / "out.gif").c_str(), &gif), 0);
     ASSERT_EQ(stat((scratch.path() / "plain.txt").c_str(), &plain), 0);
     EXPECT_EQ(gif.st_mode & 0777, plain.st_mode & 0777);
+}
+
+// --dir: the polygons come from that folder, whatever the working folder
+// holds, and the frames are the simulation's of them; the folder is only
+// read.
+TEST(CaptureDir, ReadsThePolygonsFromTheFolderGiven) {
+    ScratchDir scratch;
+    fs::path work = scratch.path() / "work";
+    fs::path polygons = scratch.path() / "my polygons";
+    fs::create_directory(work);
+    fs::create_directory(polygons);
+    CopyDefaults(polygons);
+    // Other polygons in the working folder, which must not be read.
+    for (int i = 1; i <= 8; ++i) {
+        std::ofstream(work / ("poly" + std::to_string(i) + ".txt")) << "3 10 10 20 10 10 20";
+    }
+    const int frames = 60;
+    for (const std::string& dir : {polygons.string(), std::string("../my polygons/")}) {
+        SCOPED_TRACE(dir);
+        fs::remove_all(work / "frames");
+        e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", frames, scratch, {"--dir", dir});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<uint8_t> scene = Simulate(SIM_EDGES, frames, scratch);
+        ASSERT_EQ(scene.size(), frames * PageBytes);
+        for (int frame = 1; frame <= frames; ++frame) {
+            SCOPED_TRACE(FrameName(frame));
+            e2e::IndexedImage image;
+            if (!ReadFrame(work / "frames", frame, image)) {
+                return;
+            }
+            ASSERT_EQ(
+                CounterOnlyDifference(image.pixels.data(), scene.data() + (frame - 1) * PageBytes),
+                "");
+        }
+    }
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(polygons)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left.size(), 8u) << "the polygon folder gained a file";
+}
+
+// At N frames a second the GIF keeps every ceil(N / 30)th frame, each
+// image shown until its time on the schedule, rounded to the hundredth.
+TEST(CaptureGif, OtherRatesKeepAtMostThirtyImagesASecond) {
+    struct Case {
+        int fps;
+        int frames;
+        int images;
+        std::vector<int> delays;  // repeating, in hundredths
+    };
+    const Case cases[] = {
+        {30, 9, 9, {3, 3, 4}},
+        {1, 3, 3, {100}},
+        {100, 16, 4, {4, 4}},
+        {45, 6, 3, {4, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("--fps " + std::to_string(c.fps));
+        ScratchDir scratch;
+        fs::path work = scratch.path() / "work";
+        fs::create_directory(work);
+        CopyDefaults(work);
+        e2e::Result run = Capture(POLYHIT_EDGES, work, "out.gif", c.frames, scratch,
+                                  {"--fps", std::to_string(c.fps)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        Gif gif;
+        std::string error;
+        ASSERT_TRUE(gif.Open((work / "out.gif").string(), error)) << error;
+        ASSERT_EQ(gif.file->ImageCount, c.images);
+        for (int i = 0; i < gif.file->ImageCount; ++i) {
+            GraphicsControlBlock control{};
+            ASSERT_EQ(DGifSavedExtensionToGCB(gif.file, i, &control), GIF_OK);
+            EXPECT_EQ(control.DelayTime, c.delays[static_cast<size_t>(i) % c.delays.size()])
+                << "image " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
         {"--capture", "--capture needs a value"},
         {"--capture out.gif", "--capture needs --frames N"},
         {"--capture out.gif --frames 0", "--frames needs a whole number of at least 1"},
+        {"--dir", "--dir needs a value"},
+        {"--fps 0", "--fps needs a whole number from 1 to 1000"},
+        {"--fps 1001 --capture out.gif --frames 5", "--fps needs a whole number from 1 to 1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -184,6 +187,33 @@ TEST(StartRefused, MissingPolygonFileIsOneLineAndLeavesTheFolderAsItWas) {
         e2e::Result run = folders.Run({"--capture", c.target, "--frames", "5"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, ProgramName + ": poly3.txt: cannot open: No such file or directory\n");
+        EXPECT_EQ(Snapshot(folders.work), before);
+    }
+}
+
+// With --dir the refusal names the file with the folder it was looked for
+// in, as given; the folder is left as it was.
+TEST(StartRefused, ARefusedFileUnderDirIsNamedWithItsFolder) {
+    struct Case {
+        const char* dir;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"polygons", "polygons/poly3.txt"},
+        {"polygons/", "polygons/poly3.txt"},
+        {"missing", "missing/poly1.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        Folders folders;
+        fs::create_directory(folders.work / "polygons");
+        CopyDefaults(folders.work / "polygons");
+        fs::remove(folders.work / "polygons" / "poly3.txt");
+        auto before = Snapshot(folders.work);
+        e2e::Result run = folders.Run({"--dir", c.dir, "--capture", "frames", "--frames", "5"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  ProgramName + ": " + c.named + ": cannot open: No such file or directory\n");
         EXPECT_EQ(Snapshot(folders.work), before);
     }
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,11 +310,11 @@ class Window : public ::testing::Test {
 
     // The program's window, once it shows; "" if it never does. (The
     // renderer may make the window again, so an early one can go.)
-    std::string WaitForWindow() {
+    std::string WaitForWindow(const std::string& title = Title) {
         auto deadline = Clock::now() + std::chrono::seconds(15);
         while (Clock::now() < deadline && !program_.Poll()) {
-            e2e::Result found = Tool(
-                {"xdotool", "search", "--onlyvisible", "--name", std::string("^") + Title + "$"});
+            e2e::Result found =
+                Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
             if (found.status == 0 && !found.out.empty()) {
                 return found.out.substr(0, found.out.find('\n'));
             }
@@ -367,6 +368,33 @@ class Window : public ::testing::Test {
             std::this_thread::sleep_for(milliseconds(100));
         } while (Clock::now() < deadline);
         return shot;
+    }
+
+    // The window once it is width x height (a switch makes it again); ""
+    // when it is not within a few seconds.
+    std::string WaitForSize(int width, int height) {
+        auto deadline = Clock::now() + std::chrono::seconds(8);
+        while (Clock::now() < deadline && !program_.Poll()) {
+            // The same window at that size a little later: not one about
+            // to be made again.
+            std::string window = WaitForWindow();
+            Rect place = Geometry(window);
+            if (window != "" && place.width == width && place.height == height) {
+                std::this_thread::sleep_for(milliseconds(200));
+                Rect later = Geometry(window);
+                if (WaitForWindow() == window && later.width == width && later.height == height) {
+                    return window;
+                }
+            }
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        return "";
+    }
+
+    // Types keys (xdotool's names) into the window.
+    void Type(const std::string& window, const std::string& keys) {
+        ASSERT_EQ(Tool({"xdotool", "windowfocus", window}).status, 0);
+        ASSERT_EQ(Tool({"xdotool", "key", keys}).status, 0);
     }
 
     // Waits up to `limit` from `since` for the program to end.
@@ -482,6 +510,141 @@ TEST_F(Window, ShowsThePolygonsAndTheCounterAndEndsOnEscape) {
         ASSERT_TRUE(ended) << "still running a second after Escape";
         EXPECT_EQ(program_.status(), 0) << ProgramErrors();
     }
+}
+
+// The screen outside the counter's corner of the page at `page`: what the
+// scene shows.
+std::vector<uint32_t> SceneOf(const Screenshot& shot, const Rect& page, int factor) {
+    std::vector<uint32_t> scene = shot.pixels;
+    for (int y = page.y; y < page.y + 16 * factor; ++y) {
+        for (int x = page.x; x < page.x + 32 * factor; ++x) {
+            scene[static_cast<size_t>(y) * shot.width + x] = 0;
+        }
+    }
+    return scene;
+}
+
+// Alt+Enter and F11 switch between the whole screen and the 640 x 480
+// window, each time with the whole page shown in it as the scaling rules
+// say, and the program goes on to end on Escape as usual.
+TEST_F(Window, AltEnterAndF11SwitchBetweenFullScreenAndAWindow) {
+    StartProgram({});
+    Screenshot shot = WaitForScene();
+    std::string window = WaitForWindow();
+    ASSERT_NE(window, "") << ProgramErrors();
+    const int screenWidth = shot.width;
+    const int screenHeight = shot.height;
+    struct Step {
+        const char* keys;
+        int width;
+        int height;
+    };
+    const Step steps[] = {
+        {"alt+Return", 640, 480},
+        {"alt+Return", screenWidth, screenHeight},
+        {"F11", 640, 480},
+        {"F11", screenWidth, screenHeight},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.keys) + " to " + std::to_string(step.width) + "x" +
+                     std::to_string(step.height));
+        Type(window, step.keys);
+        window = WaitForSize(step.width, step.height);
+        ASSERT_NE(window, "") << "the window did not change size; " << ProgramErrors();
+        shot = WaitForScene();
+        EXPECT_GT(shot.Count(EdgeGreen), 200) << "no polygons on the screen";
+        EXPECT_GT(shot.Count(CounterRed), 20) << "no counter on the screen";
+        int factor = 0;
+        Rect page = PageIn(Geometry(window), factor);
+        ASSERT_GE(factor, 1);
+        EXPECT_EQ(CheckPagePlacement(shot, page, factor), "")
+            << "page " << Describe(page) << " scaled by " << factor;
+    }
+    Type(window, "Escape");
+    ASSERT_TRUE(program_.Wait(milliseconds(3000))) << "still running after Escape";
+    EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+}
+
+// Space stops the scene (the counter goes on) and says so in the title,
+// Right moves it one frame while paused, and Space lets it go again.
+TEST_F(Window, SpacePausesRightStepsAndTheTitleSaysPaused) {
+    StartProgram({"--windowed"});
+    WaitForScene();
+    std::string window = WaitForWindow();
+    ASSERT_NE(window, "") << ProgramErrors();
+    int factor = 0;
+    Rect page = PageIn(Geometry(window), factor);
+    ASSERT_EQ(factor, 1);
+    auto scene = [&] {
+        Screenshot shot;
+        std::string error;
+        EXPECT_TRUE(TakeScreenshot(shot, error)) << error;
+        return SceneOf(shot, page, factor);
+    };
+    // The scene once it differs from `from`, or `from` after a few seconds.
+    auto changed = [&](const std::vector<uint32_t>& from) {
+        auto deadline = Clock::now() + std::chrono::seconds(3);
+        std::vector<uint32_t> now = scene();
+        while (now == from && Clock::now() < deadline) {
+            std::this_thread::sleep_for(milliseconds(20));
+            now = scene();
+        }
+        return now;
+    };
+    const std::string pausedTitle = std::string(Title) + " \\(paused\\)";
+
+    Type(window, "space");
+    ASSERT_NE(WaitForWindow(pausedTitle), "") << "the title does not say paused";
+    std::vector<uint32_t> paused = scene();
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(scene() == paused) << "the scene moved while paused";
+
+    Type(window, "Right");
+    std::vector<uint32_t> stepped = changed(paused);
+    EXPECT_FALSE(stepped == paused) << "Right did not step";
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(scene() == stepped) << "the scene moved after the step";
+
+    Type(window, "space");
+    ASSERT_NE(WaitForWindow(), "") << "the title still says paused";
+    EXPECT_FALSE(changed(stepped) == stepped) << "the scene did not move again";
+    Type(window, "Escape");
+    ASSERT_TRUE(program_.Wait(milliseconds(3000))) << "still running after Escape";
+    EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+}
+
+// --fps paces the flips at that rate (the flip log's median interval), and
+// --dir gives the window its polygons from elsewhere.
+TEST_F(Window, FpsPacesTheFlipsAndDirGivesThePolygons) {
+    fs::path polygons = scratch_.path() / "polygons";
+    fs::rename(work_, polygons);
+    fs::create_directory(work_);
+    for (int fps : {30, 120}) {
+        SCOPED_TRACE("--fps " + std::to_string(fps));
+        fs::path log = logs_ / ("flips-" + std::to_string(fps) + ".txt");
+        std::vector<std::string> argv{
+            POLYHIT_EDGES, "--windowed",        "--dir",    polygons.string(),
+            "--fps",       std::to_string(fps), "--frames", std::to_string(fps * 2)};
+        e2e::SpawnOptions options = OnServer();
+        options.set.push_back("POLYHIT_FLIP_LOG=" + log.string());
+        e2e::Result run = e2e::RunToEnd(argv, options, logs_, milliseconds(20000));
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<int64_t> times;
+        std::istringstream lines(e2e::ReadFile(log));
+        for (int64_t time = 0; lines >> time;) {
+            times.push_back(time);
+        }
+        ASSERT_GE(times.size(), static_cast<size_t>(fps * 2 - 1));
+        std::vector<int64_t> intervals;
+        for (size_t i = 1; i < times.size(); ++i) {
+            intervals.push_back(times[i] - times[i - 1]);
+        }
+        std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2,
+                         intervals.end());
+        double median = static_cast<double>(intervals[intervals.size() / 2]);
+        EXPECT_NEAR(median, 1e9 / fps, 0.5e6);
+    }
+    EXPECT_TRUE(fs::is_empty(work_)) << "the working folder gained a file";
 }
 
 TEST_F(Window, FramesOptionEndsTheRunByItself) {

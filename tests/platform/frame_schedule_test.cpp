@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,8 +26,8 @@ struct Display {
 // The times the flips show over `frames` frames, each frame taking
 // workNs before its wait (stallNs more in frame stallFrame).
 std::vector<double> ShownTimes(const Display& display, double workNs, int frames,
-                               int stallFrame = -1, double stallNs = 0) {
-    FrameSchedule schedule;
+                               int stallFrame = -1, double stallNs = 0, int rate = 60) {
+    FrameSchedule schedule(rate);
     std::vector<double> shown;
     double now = 1000.0 * Second;  // any start: the clock is monotonic, not zero-based
     double period = display.refreshHz > 0 ? Second / display.refreshHz : 0;
@@ -106,6 +107,38 @@ TEST(FrameSchedule, WithoutVerticalSyncFlipsShowOnTheirSlots) {
         ASSERT_LE(interval, 16666667) << i;
     }
     EXPECT_EQ(shown[6000] - shown[0], 100 * Second);
+}
+
+// At any rate the user picks, the flips without vertical sync are 1/rate s
+// apart to the nanosecond (the whole part of it or one more) and every
+// `rate` flips take exactly one second: no rounding accumulates, even
+// where 1e9 / rate is not whole.
+TEST(FrameSchedule, OtherRatesKeepTheirSlotsExactly) {
+    for (int rate : {1, 7, 24, 30, 144, 999, 1000}) {
+        SCOPED_TRACE("rate " + std::to_string(rate));
+        const int64_t period = static_cast<int64_t>(Second) / rate;
+        const int seconds = rate < 24 ? 3 : 10;
+        // Work well within the shortest slot, so that no flip is late.
+        std::vector<double> shown = ShownTimes({0, 0}, 0.2e6, rate * seconds + 1, -1, 0, rate);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            int64_t interval = static_cast<int64_t>(shown[i] - shown[i - 1]);
+            ASSERT_GE(interval, period) << i;
+            ASSERT_LE(interval, period + 1) << i;
+        }
+        EXPECT_EQ(shown.back() - shown.front(), seconds * Second);
+    }
+}
+
+// Rates out of range are brought into it; a 60 Hz display at 30 frames a
+// second shows each frame for two refreshes.
+TEST(FrameSchedule, RateIsKeptInRangeAndHalvesOnA60HzDisplay) {
+    EXPECT_EQ(FrameSchedule(0).rate(), FrameSchedule::MinRate);
+    EXPECT_EQ(FrameSchedule(-5).rate(), FrameSchedule::MinRate);
+    EXPECT_EQ(FrameSchedule(100000).rate(), FrameSchedule::MaxRate);
+    std::vector<double> shown = ShownTimes({60.0, 3e6}, 1e6, 300, -1, 0, 30);
+    for (size_t i = 10; i < shown.size(); ++i) {
+        EXPECT_EQ(std::lround((shown[i] - shown[i - 1]) / (Second / 60)), 2) << i;
+    }
 }
 
 // A frame that takes far longer than a slot (the window moved, the machine

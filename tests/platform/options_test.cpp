@@ -138,10 +138,61 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown option extra"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
-TEST(Usage, NamesTheProgramAndEveryOption) {
+// --dir and --fps: the folder as given, the rate's range and its errors.
+TEST(ParseOptions, DirAndFps) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string dir;    // when accepted
+        int fps;            // when accepted
+        std::string error;  // empty: accepted
+    };
+    const std::string FpsRange = "--fps needs a whole number from 1 to 1000";
+    const Case cases[] = {
+        {{}, "", 60, ""},
+        {{"--dir", "/usr/share/polyhit"}, "/usr/share/polyhit", 60, ""},
+        {{"--dir", "my polygons/", "--capture", "x.gif", "--frames", "2"}, "my polygons/", 60, ""},
+        {{"--fps", "1"}, "", 1, ""},
+        {{"--fps", "1000", "--dir", "d"}, "d", 1000, ""},
+        {{"--dir"}, "", 0, "--dir needs a value"},
+        {{"--dir", ""}, "", 0, "--dir needs a folder"},
+        {{"--fps"}, "", 0, "--fps needs a value"},
+        {{"--fps", "0"}, "", 0, FpsRange},
+        {{"--fps", "1001"}, "", 0, FpsRange},
+        {{"--fps", "-30"}, "", 0, FpsRange},
+        {{"--fps", "30.5"}, "", 0, FpsRange},
+        {{"--fps", "99999999999999999999"}, "", 0, FpsRange},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"polyhit-edges"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::string trace;
+        for (const std::string& word : words) {
+            trace += word + " ";
+        }
+        SCOPED_TRACE(trace);
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        platform::Options options;
+        std::string error;
+        bool accepted =
+            platform::ParseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+        EXPECT_EQ(error, c.error);
+        ASSERT_EQ(accepted, c.error.empty());
+        if (accepted) {
+            EXPECT_EQ(options.dir, c.dir);
+            EXPECT_EQ(options.fps, c.fps);
+        }
+    }
+}
+
+TEST(Usage, NamesTheProgramAndEveryOptionAndKey) {
     std::string usage = platform::Usage("polyhit-circles");
     EXPECT_EQ(usage.rfind("usage: polyhit-circles ", 0), 0u);
-    for (const char* option : {"--windowed", "--capture PATH", "--frames N", "--help"}) {
+    for (const char* option : {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR",
+                               "--fps N", "Escape", "Space", "Right or .", "Alt+Enter or F11"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -190,6 +190,57 @@ for (const program of Programs) {
   });
 }
 
+// Space pauses (the frames go on, the same page each), '.' and Right step
+// one frame each while paused, Space resumes; the title says paused. With
+// repeats taken out, the pages are the simulation's, none skipped or
+// doubled. At fps=30 the flips come every 33.3 ms.
+describe('the keys and the rate', () => {
+  test('Space pauses and resumes, Right and . step one frame, at fps=30', async () => {
+    const { page, errors } = await openPage(browser.browser, server.origin,
+      'index.html?program=polyhit-edges&hashes=1&fps=30');
+    await waitForState(page, 'running');
+    await page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 30, { timeout: 10000 });
+    await page.focus('#screen');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.title === 'polyhit (paused)', { timeout: 5000 });
+    const stillFor = () => new Promise((resolve) => setTimeout(resolve, 400));
+    await stillFor();
+    await page.keyboard.press('.');
+    await stillFor();
+    await page.keyboard.press('ArrowRight');
+    await stillFor();
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.title === 'polyhit', { timeout: 5000 });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.keyboard.press('Escape');
+    await waitForState(page, 'ended', 5000);
+
+    const shown = await pageHashes(page);
+    const distinct = shown.filter((hash, i) => i === 0 || hash !== shown[i - 1]);
+    // Three paused stretches (before, between and after the steps), each
+    // of several frames.
+    const repeats = [];
+    for (let i = 1, run = 0; i <= shown.length; ++i) {
+      if (i < shown.length && shown[i] === shown[i - 1]) {
+        ++run;
+      } else if (run > 0) {
+        repeats.push(run);
+        run = 0;
+      }
+    }
+    assert.equal(repeats.length, 3, `runs of repeated pages: ${repeats}`);
+    assert.ok(repeats.every((run) => run >= 5), `runs of repeated pages: ${repeats}`);
+    assert.deepEqual(distinct, simulatedHashes('polyhit-edges', path.join(root, 'data'), distinct.length));
+
+    const times = await page.evaluate(() => window.polyhitMeasures.flipTimes.slice());
+    const intervals = times.slice(1).map((time, i) => time - times[i]);
+    const flipMedian = median(intervals);
+    assert.ok(Math.abs(flipMedian - 1000 / 30) <= 1, `median flip interval ${flipMedian} ms`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
 describe('the page\'s polygon files', () => {
   test('a file the server does not have is refused as a missing file', async () => {
     const { page } = await openPage(browser.browser, server.origin, 'index.html?polygons=scratch/seven');

@@ -16,6 +16,8 @@ renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
   five seconds, at most 15 % of a core;
 - frames: the Windows simulation tools give the same bytes, frame for
   frame, as the Linux ones, on the default and the awkward polygons;
+- pause and step: Space stops the scene (the title says paused), Right
+  moves it one frame, Space lets it go again, Escape still ends it;
 - message box: a missing polygon file shows its line in a message box
   titled with the program's name; Return closes it, the status is 1, and
   nothing is created in the folder.
@@ -305,6 +307,53 @@ def test_screen_and_pacing(wine, build, runs):
             print(f"    {name}: {cpu:.1f} % CPU, {memory:.0f} MB")
 
 
+def scene_of(rgb):
+    """The screen with the counter's corner blanked: what the scene shows."""
+    scene = bytearray(rgb)
+    for y in range(20):
+        scene[y * 640 * 3:(y * 640 + 40) * 3] = bytes(40 * 3)
+    return bytes(scene)
+
+
+def test_pause_and_step(wine, build, runs):
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "pause", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    process = wine.start(folder / f"{program}.exe", [], folder)
+    try:
+        if not check(focus_window(wine.env, "^Dusk Game Console$"), "pause: the window shows"):
+            return
+        time.sleep(1.0)
+        press(wine.env, "space")
+        paused_title = focus_window(wine.env, "^Dusk Game Console \\(paused\\)$")
+        check(paused_title, "pause: Space pauses, and the title says so")
+        time.sleep(0.3)
+        still = scene_of(screenshot(wine.env, folder / "paused-1.png"))
+        time.sleep(0.5)
+        check(scene_of(screenshot(wine.env, folder / "paused-2.png")) == still,
+              "pause: the scene stands still while paused")
+        press(wine.env, "Right")
+        time.sleep(0.3)
+        stepped = scene_of(screenshot(wine.env, folder / "stepped-1.png"))
+        time.sleep(0.5)
+        check(stepped != still and scene_of(screenshot(wine.env, folder / "stepped-2.png")) == stepped,
+              "pause: Right moves it one step and it stands still again")
+        press(wine.env, "space")
+        check(focus_window(wine.env, "^Dusk Game Console$"), "pause: Space resumes")
+        time.sleep(0.3)
+        check(scene_of(screenshot(wine.env, folder / "running.png")) != stepped,
+              "pause: the scene moves again")
+        press(wine.env, "Escape")
+        try:
+            status = process.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            status = None
+        check(status == 0, "pause: Escape ends it with status 0", f"status {status}")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def frame_hashes(raw, frames):
     hashes = []
     with open(raw, "rb") as stream:
@@ -383,6 +432,7 @@ def main():
         try:
             wine.prepare()
             test_screen_and_pacing(wine, build, runs)
+            test_pause_and_step(wine, build, runs)
             test_message_box(wine, build, runs)
             test_same_frames(wine, build, linux, runs)
         finally:

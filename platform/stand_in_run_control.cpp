@@ -1,0 +1,59 @@
+// The user's decisions about the run in the stand-in: the folder the entry
+// was given, the hint of the installed defaults (POLYHIT_INSTALLED_POLYGONS,
+// the install prefix's share/polyhit; none in a web page), and pause and
+// step from the active backend's key presses. The keys are asked of the
+// backend directly, not through GetAsyncKeyState, so that a frame's calls
+// are the same whether or not the user may pause it.
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/installed_polygons.h"
+#include "platform/pause_state.h"
+#include "platform/run_control.h"
+
+#ifndef POLYHIT_INSTALLED_POLYGONS
+#define POLYHIT_INSTALLED_POLYGONS ""
+#endif
+
+namespace {
+
+std::string polygonFolder;
+platform::PauseState pauseState;
+
+}  // namespace
+
+namespace platform {
+
+void SetPolygonFolder(const std::string& folder) {
+    polygonFolder = folder;
+}
+
+void ResetRunControl() {
+    polygonFolder.clear();
+    pauseState = PauseState();
+}
+
+}  // namespace platform
+
+const char* PolygonFolder() {
+    return polygonFolder.empty() ? nullptr : polygonFolder.c_str();
+}
+
+std::string PolygonRefusalLine(const std::string& refusal) {
+    return refusal + platform::InstalledPolygonsHint(polygonFolder, POLYHIT_INSTALLED_POLYGONS);
+}
+
+bool MotionRunsThisFrame() {
+    platform::Backend* backend = platform::ActiveBackend();
+    if (backend == nullptr) {
+        return true;
+    }
+    int toggles = backend->KeyPresses(VK_SPACE);
+    int steps = backend->KeyPresses(VK_RIGHT) + backend->KeyPresses(VK_OEM_PERIOD);
+    bool wasPaused = pauseState.paused();
+    bool runs = pauseState.Frame(toggles, steps);
+    if (pauseState.paused() != wasPaused) {
+        backend->ShowPaused(pauseState.paused());
+    }
+    return runs;
+}
