@@ -25,7 +25,7 @@ inline int32_t DeclaredVertices(const std::string& bytes) {
 // file near the reader's own limit takes close to a second; a fifth of it
 // keeps the slowest input near a quarter of a second. The counts above
 // this, up to the limit, run in the ordinary tests.
-constexpr int32_t FuzzVertexLimit = 20000;
+constexpr int32_t FuzzVertexLimit = 50000;
 
 // libFuzzer keeps no input for which the target returns this.
 constexpr int SkippedInput = -1;

@@ -92,6 +92,36 @@ def main():
     lines.append(f"{'draw: circle r 1e8 arc, per shown column':<46} {arc / 640:.2f} ns"
                  f"{'':<15} {'(for comparison)':<26}")
 
+    # Eight large polygons: the crossing test against the circle test on
+    # the same scene, the circle program's frame, start-up and memory.
+    def scale(program, kind, vertices):
+        out = subprocess.run([f"{build}/bench/scale_bench_{program}", kind, str(vertices), "300",
+                              "20"], check=True, capture_output=True, text=True).stdout
+        return json.loads(out)
+
+    for vertices in (1000, 100000):
+        for kind in ("ring", "star", "random", "mixed"):
+            edges = scale("edges", kind, vertices)
+            circles = scale("circles", kind, vertices)
+            ratio = edges["median_frame_ms"] / circles["median_frame_ms"]
+            cut = "" if edges["frames"] == 300 else f", {edges['frames']} frames"
+            report(f"scale {kind} x{vertices}: edges / circles frame",
+                   f"{ratio:.2f} ({edges['median_frame_ms']:.2f} ms{cut})", "at most 2", ratio <= 2)
+            if vertices == 100000:
+                report(f"scale {kind} x{vertices}: circles frame",
+                       f"{circles['median_frame_ms']:.2f} ms", "at most 8 ms",
+                       circles["median_frame_ms"] <= 8)
+                report(f"scale {kind} x{vertices}: start-up",
+                       f"{circles['startup_s']:.3f} s", "at most 0.3 s", circles["startup_s"] <= 0.3)
+                shown = scale("circles_shown", kind, vertices)
+                peak = max(edges["peak_rss_mb"], circles["peak_rss_mb"], shown["peak_rss_mb"])
+                report(f"scale {kind} x{vertices}: peak memory, 3 programs", f"{peak:.1f} MB",
+                       "at most 128 MB", peak <= 128)
+                growth = max(circles["rss_growth_mb"], shown["rss_growth_mb"],
+                             edges["rss_growth_mb"] if edges["frames"] > 10 else 0)
+                report(f"scale {kind} x{vertices}: memory growth, frames 10 on",
+                       f"{growth:.2f} MB", "flat (under 1 MB)", growth < 1)
+
     print(f"{'figure':<46} {'measured':<22} {'target':<26} result")
     print("\n".join(lines))
     return 1 if missed else 0
