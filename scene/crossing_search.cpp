@@ -487,21 +487,40 @@ Box Moved(const CompactBox& box, double dx, double dy) {
     return Box{box.minX + dx, box.minY + dy, box.maxX + dx, box.maxY + dy};
 }
 
-// Whether an edge of one leaf crosses an edge of the other: the ends of
-// the other's edges against each edge's line first, then SegmentsCross for
-// those that straddle it. The orientations are computed as SignedArea
-// computes them.
-bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, const Node& leafB) {
+// Whether an edge of one leaf crosses an edge of the other. Between
+// boxes apart (separated, with the arc of directions between them), an
+// edge whose own line misses the other box is left out first, as a cone
+// of one direction; then the ends of the other's edges against each edge's
+// line, and SegmentsCross for those that straddle it. The orientations are
+// computed as SignedArea computes them.
+bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, const Node& leafB,
+                 const double* arc) {
+    // The edges of b's leaf that can still be crossed, at most LeafEdges.
+    const Edge* candidates[LeafEdges];
+    uint32_t kept = 0;
+    for (uint32_t j = leafB.first; j < leafB.first + leafB.count; ++j) {
+        const Edge& edge = b.edges[b.order[j]];
+        double dx = edge.end->x - edge.start->x;
+        double dy = edge.end->y - edge.start->y;
+        if (arc == nullptr || !ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
+            candidates[kept++] = &edge;
+        }
+    }
+    if (kept == 0) {
+        return false;
+    }
     for (uint32_t i = leafA.first; i < leafA.first + leafA.count; ++i) {
         const Edge& edgeA = a.edges[a.order[i]];
         const Vec2& p = *edgeA.start;
         const Vec2& q = *edgeA.end;
         double dx = q.x - p.x;
         double dy = q.y - p.y;
-        for (uint32_t j = leafB.first; j < leafB.first + leafB.count; ++j) {
-            const Edge& edgeB = b.edges[b.order[j]];
-            const Vec2& r = *edgeB.start;
-            const Vec2& s = *edgeB.end;
+        if (arc != nullptr && ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
+            continue;
+        }
+        for (uint32_t j = 0; j < kept; ++j) {
+            const Vec2& r = *candidates[j]->start;
+            const Vec2& s = *candidates[j]->end;
             double startArea = (dx * (r.y - p.y) - dy * (r.x - p.x)) * 0.5;
             double endArea = (dx * (s.y - p.y) - dy * (s.x - p.x)) * 0.5;
             if (((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) &&
@@ -543,14 +562,15 @@ bool AnyEdgesCross(Polygon& a, Polygon& b) {
         Cone coneA = AsCone(na.cone);
         Cone coneB = AsCone(nb.cone);
         double arc[4];
-        if (DirectionsBetween(boxA, boxB, arc) && (LinesMiss(coneA, arc) || LinesMiss(coneB, arc) ||
-                                                   OnlyFarFromParallel(coneA, coneB, boxA, boxB))) {
+        bool apart = DirectionsBetween(boxA, boxB, arc);
+        if (apart && (LinesMiss(coneA, arc) || LinesMiss(coneB, arc) ||
+                      OnlyFarFromParallel(coneA, coneB, boxA, boxB))) {
             continue;
         }
         bool leafA = na.left == 0;
         bool leafB = nb.left == 0;
         if (leafA && leafB) {
-            if (LeavesCross(mine, na, theirs, nb)) {
+            if (LeavesCross(mine, na, theirs, nb, apart ? arc : nullptr)) {
                 return true;
             }
             continue;
