@@ -54,6 +54,21 @@ class Backend {
         (void)error;
         return true;
     }
+
+  protected:
+    // The Escape press that ends a run of `frames` frames (frames > 0):
+    // true once, as the last of them is about to be shown. Once only, as a
+    // key held down would never let go.
+    bool FrameLimitPressed(long frames, long presented) {
+        if (frames > 0 && presented + 1 >= frames && !limitPressed_) {
+            limitPressed_ = true;
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    bool limitPressed_ = false;
 };
 
 // The active backend; the stand-in calls nothing when there is none.

@@ -148,8 +148,7 @@ class SdlBackend : public Backend {
         if (virtualKey != VK_ESCAPE) {
             return false;
         }
-        if (frames_ > 0 && presented_ + 1 >= frames_ && !limitPressed_) {
-            limitPressed_ = true;  // one press, as a key held down never lets go
+        if (FrameLimitPressed(frames_, presented_)) {
             return true;
         }
         SDL_PumpEvents();
@@ -507,7 +506,6 @@ class SdlBackend : public Backend {
     SDL_Texture* texture_ = nullptr;
     std::vector<uint32_t> rgb_;
     long presented_ = 0;
-    bool limitPressed_ = false;
     bool direct_ = false;
     std::vector<uint8_t> previous_;  // the page as last shown
     std::vector<int> columns_;       // page column of each target column

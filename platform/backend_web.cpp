@@ -33,6 +33,7 @@
 #include "platform/backends.h"
 #include "platform/display_control.h"
 #include "platform/frame_pacing.h"
+#include "platform/glyph_blit.h"
 #include "platform/stand_in_ddraw.h"
 #include "platform/stand_in_internal.h"
 
@@ -77,6 +78,8 @@ struct Glyph {
     int width;
     int height;
     int advance;
+
+    bool Inked(int row, int column) const { return ink[row * MaxGlyphWidth + column] != 0; }
 };
 
 // The counter's glyphs, rasterized once by the browser.
@@ -173,8 +176,7 @@ class WebBackend : public Backend {
         if (virtualKey != VK_ESCAPE) {
             return false;
         }
-        if (frames_ > 0 && presented_ + 1 >= frames_ && !limitPressed_) {
-            limitPressed_ = true;  // one press, as a key held down never lets go
+        if (FrameLimitPressed(frames_, presented_)) {
             return true;
         }
         return polyhit_web_escape_down() != 0;
@@ -219,7 +221,6 @@ class WebBackend : public Backend {
     long flipped_ = 0;
     bool open_ = false;
     bool wantsPages_ = false;
-    bool limitPressed_ = false;
     bool failed_ = false;
     uint32_t rgba_[PageBytes] = {};
 };
@@ -235,23 +236,8 @@ bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t
     if (!glyphSet.Load()) {
         return false;
     }
-    long penX = x;
-    for (int i = 0; i < length; ++i) {
-        const Glyph& glyph = glyphSet.Of(static_cast<unsigned char>(text[i]));
-        for (int row = 0; row < glyph.height; ++row) {
-            long py = static_cast<long>(y) + row;
-            if (py < 0 || py >= height) {
-                continue;
-            }
-            for (int column = 0; column < glyph.width; ++column) {
-                long px = penX + column;
-                if (px >= 0 && px < width && glyph.ink[row * MaxGlyphWidth + column] != 0) {
-                    pixels[py * pitch + px] = index;
-                }
-            }
-        }
-        penX += glyph.advance;
-    }
+    BlitText(text, length, x, y, index, pixels, pitch, width, height,
+             [](unsigned char c) -> const Glyph& { return glyphSet.Of(c); });
     return true;
 }
 

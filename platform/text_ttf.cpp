@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/glyph_blit.h"
 #include "platform/stand_in_internal.h"
 
 namespace {
@@ -32,6 +33,10 @@ struct Glyph {
     int width = 0;
     int height = 0;
     int advance = 0;
+
+    bool Inked(int row, int column) const {
+        return ink[static_cast<size_t>(row * width + column)] != 0;
+    }
 };
 
 class Rasterizer {
@@ -123,24 +128,8 @@ bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t
     if (!rasterizer.Load()) {
         return false;
     }
-    long penX = x;
-    for (int i = 0; i < length; ++i) {
-        const Glyph& glyph = rasterizer.Of(static_cast<unsigned char>(text[i]));
-        for (int row = 0; row < glyph.height; ++row) {
-            long py = static_cast<long>(y) + row;
-            if (py < 0 || py >= height) {
-                continue;
-            }
-            for (int column = 0; column < glyph.width; ++column) {
-                long px = penX + column;
-                if (px >= 0 && px < width &&
-                    glyph.ink[static_cast<size_t>(row * glyph.width + column)] != 0) {
-                    pixels[py * pitch + px] = index;
-                }
-            }
-        }
-        penX += glyph.advance;
-    }
+    BlitText(text, length, x, y, index, pixels, pitch, width, height,
+             [](unsigned char c) -> const Glyph& { return rasterizer.Of(c); });
     return true;
 }
 

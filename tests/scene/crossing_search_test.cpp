@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -154,6 +155,27 @@ TEST(CrossingSearch, AgreesWithCountingEveryPairOnRandomPolygons) {
     EXPECT_LT(collisions, 4750);
 }
 
+// Every velocity and end point of a World, and each circle's centre, in
+// order: what must stay the same, bit for bit, frame by frame.
+std::vector<double> StateOf(World& world) {
+    std::vector<double> values;
+    Visit<Polygon>(world.polygons, [&](Polygon* p) {
+        values.push_back(p->velocity->x);
+        values.push_back(p->velocity->y);
+        values.push_back(p->boundingCircle->centre->x);
+        values.push_back(p->boundingCircle->centre->y);
+        Visit<Edge>(p->edges, [&](Edge* e) {
+            values.insert(values.end(), {e->start->x, e->start->y, e->end->x, e->end->y});
+        });
+    });
+    return values;
+}
+
+// Bit for bit, so that -0 and 0 differ too.
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
 // Whole scenes run frame by frame with the search and with the plain count
 // stay identical: every velocity, every end point, every centre.
 TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
@@ -171,27 +193,8 @@ TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
         for (int frame = 0; frame < 60; ++frame) {
             fast.Update();
             LiteralUpdate(plain);
-            std::vector<double> left;
-            std::vector<double> right;
-            auto record = [](World& world, std::vector<double>& out) {
-                Visit<Polygon>(world.polygons, [&](Polygon* p) {
-                    out.push_back(p->velocity->x);
-                    out.push_back(p->velocity->y);
-                    out.push_back(p->boundingCircle->centre->x);
-                    out.push_back(p->boundingCircle->centre->y);
-                    Visit<Edge>(p->edges, [&](Edge* e) {
-                        out.insert(out.end(), {e->start->x, e->start->y, e->end->x, e->end->y});
-                    });
-                });
-            };
-            record(fast, left);
-            record(plain, right);
-            ASSERT_EQ(left.size(), right.size());
-            for (size_t i = 0; i < left.size(); ++i) {
-                // Bitwise, so that -0 and 0 differ too.
-                ASSERT_EQ(std::signbit(left[i]), std::signbit(right[i]));
-                ASSERT_EQ(left[i], right[i]) << "scene " << scene << " frame " << frame;
-            }
+            ASSERT_TRUE(SameBits(StateOf(fast), StateOf(plain)))
+                << "scene " << scene << " frame " << frame;
         }
     }
 }
@@ -243,21 +246,8 @@ TEST(CrossingSearch, LargeOutlinesRunIdenticallyToCountingEveryPair) {
         for (int frame = 0; frame < 30; ++frame) {
             fast.Update();
             LiteralUpdate(plain);
-            std::vector<double> left;
-            std::vector<double> right;
-            auto record = [](World& world, std::vector<double>& values) {
-                Visit<Polygon>(world.polygons, [&](Polygon* p) {
-                    values.push_back(p->velocity->x);
-                    values.push_back(p->velocity->y);
-                    Visit<Edge>(p->edges, [&](Edge* e) {
-                        values.insert(values.end(),
-                                      {e->start->x, e->start->y, e->end->x, e->end->y});
-                    });
-                });
-            };
-            record(fast, left);
-            record(plain, right);
-            ASSERT_EQ(left, right) << scene.name << ", frame " << frame;
+            ASSERT_TRUE(SameBits(StateOf(fast), StateOf(plain)))
+                << scene.name << ", frame " << frame;
         }
     }
 }
