@@ -273,32 +273,56 @@ uint32_t BuildNode(EdgeIndex& index, uint32_t first, uint32_t count, double scal
         }
         arc = ArcOf(angles, count);
     } else {
-        // Split where the node spreads widest: its width or height against
-        // the whole polygon's, or how far its directions scatter (one less
-        // the length of their mean on the circle of doubled angles).
+        // Split so that the halves are small in both senses: each way of
+        // splitting (by x, by y, by direction) is tried, and the one kept
+        // whose halves have the least size and scatter in all, the size a
+        // box's width and height against the whole polygon's, the scatter
+        // one less the length of the directions' mean on the circle of
+        // doubled angles.
+        auto spread = [&index, scale](const uint32_t* part, uint32_t n) {
+            double sumCos = 0;
+            double sumSin = 0;
+            Box own = EdgeBox(index.edges[part[0]]);
+            for (uint32_t i = 0; i < n; ++i) {
+                sumCos += index.keys[3][part[i]];
+                sumSin += index.keys[4][part[i]];
+                own = Union(own, EdgeBox(index.edges[part[i]]));
+            }
+            double size = ((own.maxX - own.minX) + (own.maxY - own.minY)) / scale;
+            double scatter = std::sqrt(std::max(0.0, 1 - std::hypot(sumCos, sumSin) / n));
+            return size + scatter;
+        };
         double sumCos = 0;
         double sumSin = 0;
         for (uint32_t i = 0; i < count; ++i) {
             sumCos += index.keys[3][edges[i]];
             sumSin += index.keys[4][edges[i]];
         }
-        double spanX = (box.maxX - box.minX) / scale;
-        double spanY = (box.maxY - box.minY) / scale;
-        double scatter = std::sqrt(std::max(0.0, 1 - std::hypot(sumCos, sumSin) / count));
-        int key = spanX >= spanY ? 0 : 1;
-        if (scatter > std::max(spanX, spanY)) {
-            key = 2;
-        }
-        const std::vector<double>& values = index.keys[key];
         // Angles are ordered from the direction opposite their mean.
         double from = std::atan2(sumSin, sumCos) * 0.5 + Pi * 0.5;
-        std::nth_element(edges, edges + count / 2, edges + count,
-                         [&values, key, from](uint32_t x, uint32_t y) {
-                             if (key == 2) {
-                                 return Wrap(values[x] - from) < Wrap(values[y] - from);
-                             }
-                             return values[x] < values[y];
-                         });
+        auto split = [&index, edges, count, from](int key) {
+            const std::vector<double>& values = index.keys[key];
+            std::nth_element(edges, edges + count / 2, edges + count,
+                             [&values, key, from](uint32_t x, uint32_t y) {
+                                 if (key == 2) {
+                                     return Wrap(values[x] - from) < Wrap(values[y] - from);
+                                 }
+                                 return values[x] < values[y];
+                             });
+        };
+        int best = 0;
+        double bestCost = 0;
+        for (int key = 0; key < 3; ++key) {
+            split(key);
+            double cost = spread(edges, count / 2) + spread(edges + count / 2, count - count / 2);
+            if (key == 0 || cost < bestCost) {
+                best = key;
+                bestCost = cost;
+            }
+        }
+        if (best != 2) {
+            split(best);
+        }
         uint32_t left = BuildNode(index, first, count / 2, scale);
         uint32_t right = BuildNode(index, first + count / 2, count - count / 2, scale);
         index.nodes[at].left = left;
