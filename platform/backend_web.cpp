@@ -3,9 +3,8 @@
 // is shown through the palette on the canvas; the page's own script scales
 // it. A flip hands control to the browser (Asyncify) until the animation
 // frame of the next slot of an absolute 60 Hz schedule (or the page's fps
-// rate), so WinMain's loop
-// runs as it is written and the polygons move at the same speed whatever
-// the display's refresh rate. The frame counter's glyphs come from the
+// rate), so WinMain's loop runs as it is written and the polygons move at
+// the same speed whatever the display's refresh rate. The frame counter's glyphs come from the
 // browser's own text rasterizer, drawn once at start on an offscreen canvas
 // and thresholded, so they are not antialiased. For the page's tests, each
 // page as World::Draw left it (before the counter) can be handed over at
