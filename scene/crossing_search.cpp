@@ -1,6 +1,7 @@
 #include "scene/crossing_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -108,6 +109,23 @@ Cone AsCone(const CompactCone& cone) {
     return Cone{cone.lowX, cone.lowY, cone.highX, cone.highY, cone.any};
 }
 
+// What one polygon's index knows about a partner: the last answer for the
+// pair, at the two polygons' positions then (the answer is the same either
+// way round, since SegmentsCross is), and whether the two builds' edge
+// directions are certified far from parallel.
+struct PairNote {
+    uint64_t partner = 0;   // the partner index's identity
+    uint64_t ownBuild = 0;  // the builds the certificate is about
+    uint64_t partnerBuild = 0;
+    uint32_t ownMoves = 0;  // the positions the answer is about
+    uint32_t partnerMoves = 0;
+    bool answered = false;
+    bool crossing = false;
+    // The smallest angle between their edge lines, lowered by its rounding,
+    // found for the two builds above.
+    double nearestDirections = 0;
+};
+
 // What is kept about one polygon's edges between calls: a tree over its
 // edges of some length, each node with the box of its edges and the cone
 // of their directions, built at one position of the polygon. A node is
@@ -124,6 +142,8 @@ Cone AsCone(const CompactCone& cone) {
 struct EdgeIndex {
     const Edge* edges = nullptr;
     size_t count = 0;
+    uint64_t identity = 0;  // never shared with another index
+    uint64_t build = 0;     // never shared with another build of any index
     bool built = false;
     uint32_t builtAt = 0;
     Vec2 reference{0, 0};  // the first end point at the build
@@ -141,7 +161,13 @@ struct EdgeIndex {
     // Each edge's midpoint x and y, its angle, and the cosine and sine of
     // twice it (a line's direction as a point on a circle).
     std::vector<double> keys[5];
+    std::vector<PairNote> notes;
 };
+
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
 
 void FreeIndex(void* index) {
     delete static_cast<EdgeIndex*>(index);
@@ -336,6 +362,7 @@ uint32_t BuildNode(EdgeIndex& index, uint32_t first, uint32_t count, double scal
 }
 
 void Build(const Polygon& polygon, EdgeIndex& index) {
+    index.build = NextSerial();
     CheckTranslation(polygon, index);
     index.reference = *index.edges[0].start;
     index.order.clear();
@@ -376,7 +403,9 @@ void Build(const Polygon& polygon, EdgeIndex& index) {
 
 EdgeIndex& IndexOf(Polygon& polygon) {
     if (polygon.collisionIndex == nullptr) {
-        polygon.collisionIndex = new EdgeIndex();
+        auto* made = new EdgeIndex();
+        made->identity = NextSerial();
+        polygon.collisionIndex = made;
         polygon.freeCollisionIndex = FreeIndex;
     }
     auto& index = *static_cast<EdgeIndex*>(polygon.collisionIndex);
@@ -437,17 +466,99 @@ bool ConesApart(const Cone& a, const Cone& b, double sine) {
 // point of each lies that close to the other's line, the two at least G
 // apart. Either way the lines' angle has a sine of at most 16u S / G: edges
 // whose directions differ by more cannot pass it.
-bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Box& boxB) {
+// The sine above which edges of the two boxes cannot pass it, or a
+// negative value when the boxes meet.
+double ParallelSine(const Box& boxA, const Box& boxB) {
     double gapX = std::max(boxB.minX - boxA.maxX, boxA.minX - boxB.maxX);
     double gapY = std::max(boxB.minY - boxA.maxY, boxA.minY - boxB.maxY);
     double gap = std::max(gapX, gapY);
     if (!(gap > 0)) {
-        return false;
+        return -1;
     }
     Box both = Union(boxA, boxB);
     double extent = (both.maxX - both.minX) + (both.maxY - both.minY);
     constexpr double Unit = 1.1102230246251565e-16;  // 2^-53
-    return ConesApart(a, b, 16 * Unit * extent / gap * 1.01 + SineMargin);
+    return 16 * Unit * extent / gap * 1.01 + SineMargin;
+}
+
+bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Box& boxB) {
+    double sine = ParallelSine(boxA, boxB);
+    return sine >= 0 && ConesApart(a, b, sine);
+}
+
+// Two builds whose edge directions all lie farther apart than ParallelSine
+// for their boxes need no search: no pair of their edges can pass. The
+// nearest directions of the two are found once; translations keep every
+// direction exactly, so the figure holds as long as both builds do. It is
+// lowered by far more than the rounding of atan2 (a few units in the last
+// place) and of an edge's direction.
+constexpr double AngleRounding = 1e-14;
+
+// The line angles of the edges of one build, sorted: what a certificate
+// compares. The two last sorted are kept, so that a polygon asked about
+// its partners one after the other is sorted once. Per thread, since the
+// scene's objects are.
+struct SortedAngles {
+    uint64_t build = 0;
+    std::vector<double> angles;
+};
+
+// The sorted angles of index, keeping those of the build `keep` if held.
+const std::vector<double>& AnglesOf(const EdgeIndex& index, uint64_t keep) {
+    thread_local SortedAngles kept[2];
+    for (const SortedAngles& sorted : kept) {
+        if (sorted.build == index.build) {
+            return sorted.angles;
+        }
+    }
+    SortedAngles& sorted = kept[kept[0].build == keep ? 1 : 0];
+    sorted.build = index.build;
+    sorted.angles.clear();
+    for (uint32_t edge : index.order) {
+        sorted.angles.push_back(LineAngle(index.edges[edge]));
+    }
+    std::sort(sorted.angles.begin(), sorted.angles.end());
+    return sorted.angles;
+}
+
+// The smallest angle between an edge line of a and one of b, less
+// AngleRounding: the two sorted lists walked together, each angle against
+// the nearest of the other list on both sides, and around the half turn.
+double NearestDirections(const EdgeIndex& a, const EdgeIndex& b) {
+    const std::vector<double>& first = AnglesOf(a, b.build);
+    const std::vector<double>& second = AnglesOf(b, a.build);
+    double nearest =
+        std::min(first.front() + Pi - second.back(), second.front() + Pi - first.back());
+    size_t i = 0;
+    size_t j = 0;
+    while (i < first.size() && j < second.size()) {
+        double gap = first[i] - second[j];
+        nearest = std::min(nearest, std::fabs(gap));
+        if (gap < 0) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return nearest - AngleRounding;
+}
+
+// An index keeps notes about this many partners at most (a World's
+// polygon has seven); a new partner beyond them replaces the oldest note.
+constexpr size_t NoteLimit = 32;
+
+PairNote& NoteAbout(EdgeIndex& index, const EdgeIndex& partner) {
+    for (PairNote& note : index.notes) {
+        if (note.partner == partner.identity) {
+            return note;
+        }
+    }
+    if (index.notes.size() == NoteLimit) {
+        index.notes.erase(index.notes.begin());
+    }
+    index.notes.push_back(PairNote{});
+    index.notes.back().partner = partner.identity;
+    return index.notes.back();
 }
 
 // The directions from any point of `from` to any point of `to`: the arc
@@ -556,18 +667,27 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
     return false;
 }
 
-}  // namespace
-
-bool AnyEdgesCross(Polygon& a, Polygon& b) {
-    EdgeIndex& mine = IndexOf(a);
-    EdgeIndex& theirs = IndexOf(b);
-    if (mine.nodes.empty() || theirs.nodes.empty()) {
-        return false;
-    }
+// The search itself, from the two roots down.
+bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
     double mineDx = mine.edges[0].start->x - mine.reference.x;
     double mineDy = mine.edges[0].start->y - mine.reference.y;
     double theirsDx = theirs.edges[0].start->x - theirs.reference.x;
     double theirsDy = theirs.edges[0].start->y - theirs.reference.y;
+    if (mine.translatable && theirs.translatable) {
+        double sine = ParallelSine(Moved(mine.nodes[0].box, mineDx, mineDy),
+                                   Moved(theirs.nodes[0].box, theirsDx, theirsDy));
+        if (sine >= 0) {
+            if (note.ownBuild != mine.build || note.partnerBuild != theirs.build) {
+                note.ownBuild = mine.build;
+                note.partnerBuild = theirs.build;
+                note.nearestDirections = NearestDirections(mine, theirs);
+            }
+            // Up to a right angle the sine is at least 2 / pi of the angle.
+            if (note.nearestDirections * (2 / Pi) > sine) {
+                return false;
+            }
+        }
+    }
     // Node pairs still to look at, two indices each, deepest last.
     std::vector<uint32_t>& pending = mine.pending;
     pending.clear();
@@ -609,4 +729,30 @@ bool AnyEdgesCross(Polygon& a, Polygon& b) {
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool AnyEdgesCross(Polygon& a, Polygon& b) {
+    EdgeIndex& mine = IndexOf(a);
+    EdgeIndex& theirs = IndexOf(b);
+    if (mine.nodes.empty() || theirs.nodes.empty()) {
+        return false;
+    }
+    PairNote& note = NoteAbout(mine, theirs);
+    if (note.answered && note.ownMoves == a.moveCount && note.partnerMoves == b.moveCount) {
+        return note.crossing;
+    }
+    bool crossing = SearchCrossing(mine, theirs, note);
+    note.answered = true;
+    note.crossing = crossing;
+    note.ownMoves = a.moveCount;
+    note.partnerMoves = b.moveCount;
+    // The same answer, asked the other way round at these positions.
+    PairNote& mirror = NoteAbout(theirs, mine);
+    mirror.answered = true;
+    mirror.crossing = crossing;
+    mirror.ownMoves = b.moveCount;
+    mirror.partnerMoves = a.moveCount;
+    return crossing;
 }
