@@ -109,21 +109,22 @@ Cone AsCone(const CompactCone& cone) {
     return Cone{cone.lowX, cone.lowY, cone.highX, cone.highY, cone.any};
 }
 
-// What one polygon's index knows about a partner: the last answer for the
-// pair, at the two polygons' positions then (the answer is the same either
-// way round, since SegmentsCross is), and whether the two builds' edge
-// directions are certified far from parallel.
+// What the index of a pair's first polygon (the one made first) knows
+// about the pair: the last answer, at the two polygons' positions then,
+// and, for the two builds named, the pairs of their edges whose lines lie
+// within an angle of each other. While the polygons' boxes are apart, no
+// other pair can pass SegmentsCross as long as that angle's sine bound
+// stays above what their gap needs, so only the listed pairs are tested.
 struct PairNote {
     uint64_t partner = 0;   // the partner index's identity
-    uint64_t ownBuild = 0;  // the builds the certificate is about
-    uint64_t partnerBuild = 0;
     uint32_t ownMoves = 0;  // the positions the answer is about
     uint32_t partnerMoves = 0;
     bool answered = false;
     bool crossing = false;
-    // The smallest angle between their edge lines, lowered by its rounding,
-    // found for the two builds above.
-    double nearestDirections = 0;
+    uint64_t ownBuild = 0;  // the builds the list is about
+    uint64_t partnerBuild = 0;
+    bool listed = false;          // false: too many close pairs to list
+    std::vector<uint32_t> close;  // own edge, partner edge, ...
 };
 
 // What is kept about one polygon's edges between calls: a tree over its
@@ -466,19 +467,27 @@ bool ConesApart(const Cone& a, const Cone& b, double sine) {
 // point of each lies that close to the other's line, the two at least G
 // apart. Either way the lines' angle has a sine of at most 16u S / G: edges
 // whose directions differ by more cannot pass it.
+// How far apart two boxes are, along x or y; not above 0 when they meet.
+double Gap(const Box& boxA, const Box& boxB) {
+    double gapX = std::max(boxB.minX - boxA.maxX, boxA.minX - boxB.maxX);
+    double gapY = std::max(boxB.minY - boxA.maxY, boxA.minY - boxB.maxY);
+    return std::max(gapX, gapY);
+}
+
+double Extent(const Box& box) {
+    return (box.maxX - box.minX) + (box.maxY - box.minY);
+}
+
+constexpr double Unit = 1.1102230246251565e-16;  // 2^-53
+
 // The sine above which edges of the two boxes cannot pass it, or a
 // negative value when the boxes meet.
 double ParallelSine(const Box& boxA, const Box& boxB) {
-    double gapX = std::max(boxB.minX - boxA.maxX, boxA.minX - boxB.maxX);
-    double gapY = std::max(boxB.minY - boxA.maxY, boxA.minY - boxB.maxY);
-    double gap = std::max(gapX, gapY);
+    double gap = Gap(boxA, boxB);
     if (!(gap > 0)) {
         return -1;
     }
-    Box both = Union(boxA, boxB);
-    double extent = (both.maxX - both.minX) + (both.maxY - both.minY);
-    constexpr double Unit = 1.1102230246251565e-16;  // 2^-53
-    return 16 * Unit * extent / gap * 1.01 + SineMargin;
+    return 16 * Unit * Extent(Union(boxA, boxB)) / gap * 1.01 + SineMargin;
 }
 
 bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Box& boxB) {
@@ -486,61 +495,127 @@ bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Bo
     return sine >= 0 && ConesApart(a, b, sine);
 }
 
-// Two builds whose edge directions all lie farther apart than ParallelSine
-// for their boxes need no search: no pair of their edges can pass. The
-// nearest directions of the two are found once; translations keep every
-// direction exactly, so the figure holds as long as both builds do. It is
-// lowered by far more than the rounding of atan2 (a few units in the last
-// place) and of an edge's direction.
+// Edges whose boxes lie more than FarGap of the two polygons' extent apart
+// pass SegmentsCross only if their lines' angle has a sine below FarSine
+// (as ParallelSine bounds it). Such nearly parallel pairs are few in most
+// scenes, so they are listed once for a pair of builds and tested directly,
+// and the search then sets aside every node pair farther apart than that:
+// it only looks where the two polygons nearly meet.
+constexpr double FarGap = 0x1p-20;
+constexpr double FarSine = 16 * Unit / FarGap * 1.02 + SineMargin;
+// Lines at least an angle T apart have a sine above T * 2 / pi (up to a
+// right angle): the pairs within this angle are listed.
+constexpr double CloseAngle = FarSine * (Pi / 2) * 1.001;
+// The close pairs are found from each build's line angles, sorted once and
+// kept in single precision beside the edge: pairs within CloseAngle in
+// single precision, with room for its rounding, are measured again in
+// double precision, and listed if within CloseAngle plus the rounding of
+// atan2 (a few units in the last place; this is far more).
 constexpr double AngleRounding = 1e-14;
+constexpr double SingleRounding = 4e-7;  // two roundings of an angle below pi to float
+// More close pairs than this are not listed (the tree then searches the
+// pair as a whole), nor are more candidates measured than this many a
+// sorted angle.
+constexpr size_t CloseLimit = 1024;
+constexpr size_t CandidatesPerAngle = 8;
 
-// The line angles of the edges of one build, sorted: what a certificate
-// compares. The two last sorted are kept, so that a polygon asked about
-// its partners one after the other is sorted once. Per thread, since the
-// scene's objects are.
+struct Direction {
+    float angle;
+    uint32_t edge;
+};
+
+// The sorted line angles of one build's edges. The two last sorted are
+// kept, so that a polygon asked about its partners one after the other is
+// sorted once. Per thread, since the scene's objects are.
 struct SortedAngles {
     uint64_t build = 0;
-    std::vector<double> angles;
+    std::vector<Direction> directions;
 };
 
 // The sorted angles of index, keeping those of the build `keep` if held.
-const std::vector<double>& AnglesOf(const EdgeIndex& index, uint64_t keep) {
+const std::vector<Direction>& DirectionsOf(const EdgeIndex& index, uint64_t keep) {
     thread_local SortedAngles kept[2];
     for (const SortedAngles& sorted : kept) {
         if (sorted.build == index.build) {
-            return sorted.angles;
+            return sorted.directions;
         }
     }
     SortedAngles& sorted = kept[kept[0].build == keep ? 1 : 0];
     sorted.build = index.build;
-    sorted.angles.clear();
+    sorted.directions.clear();
     for (uint32_t edge : index.order) {
-        sorted.angles.push_back(LineAngle(index.edges[edge]));
+        sorted.directions.push_back(
+            Direction{static_cast<float>(LineAngle(index.edges[edge])), edge});
     }
-    std::sort(sorted.angles.begin(), sorted.angles.end());
-    return sorted.angles;
+    std::sort(sorted.directions.begin(), sorted.directions.end(),
+              [](const Direction& x, const Direction& y) { return x.angle < y.angle; });
+    return sorted.directions;
 }
 
-// The smallest angle between an edge line of a and one of b, less
-// AngleRounding: the two sorted lists walked together, each angle against
-// the nearest of the other list on both sides, and around the half turn.
-double NearestDirections(const EdgeIndex& a, const EdgeIndex& b) {
-    const std::vector<double>& first = AnglesOf(a, b.build);
-    const std::vector<double>& second = AnglesOf(b, a.build);
-    double nearest =
-        std::min(first.front() + Pi - second.back(), second.front() + Pi - first.back());
-    size_t i = 0;
-    size_t j = 0;
-    while (i < first.size() && j < second.size()) {
-        double gap = first[i] - second[j];
-        nearest = std::min(nearest, std::fabs(gap));
-        if (gap < 0) {
-            ++i;
-        } else {
-            ++j;
+// Lists in note.close every pair of an edge of a and one of b whose lines
+// lie within CloseAngle of each other, around the half turn too; false
+// when there are too many pairs or candidates.
+bool ListClosePairs(const EdgeIndex& a, const EdgeIndex& b, PairNote& note) {
+    const std::vector<Direction>& first = DirectionsOf(a, b.build);
+    const std::vector<Direction>& second = DirectionsOf(b, a.build);
+    note.close.clear();
+    constexpr double Within = CloseAngle + AngleRounding;
+    constexpr double Coarse = Within + SingleRounding;
+    size_t candidates = CandidatesPerAngle * (first.size() + second.size()) + 64 * CloseLimit;
+    auto consider = [&](const Direction& x, const Direction& y) {
+        double gap = std::fabs(LineAngle(a.edges[x.edge]) - LineAngle(b.edges[y.edge]));
+        if (std::min(gap, Pi - gap) <= Within) {
+            note.close.push_back(x.edge);
+            note.close.push_back(y.edge);
+        }
+        return note.close.size() <= 2 * CloseLimit && --candidates != 0;
+    };
+    // The second list's angles within Coarse of `at`, from `from` on.
+    auto scan = [&](const Direction& x, double at, size_t from) {
+        for (size_t j = from; j < second.size() && second[j].angle <= at + Coarse; ++j) {
+            if (!consider(x, second[j])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    size_t low = 0;
+    for (const Direction& x : first) {
+        double at = x.angle;
+        while (low < second.size() && second[low].angle < at - Coarse) {
+            ++low;
+        }
+        if (!scan(x, at, low)) {
+            return false;
+        }
+        // Near either end of the half turn, the lines near the other end.
+        if (at < Coarse) {
+            auto from =
+                std::lower_bound(second.begin(), second.end(), at + Pi - Coarse,
+                                 [](const Direction& d, double value) { return d.angle < value; });
+            if (!scan(x, at + Pi, static_cast<size_t>(from - second.begin()))) {
+                return false;
+            }
+        }
+        if (at > Pi - Coarse && !scan(x, at - Pi, 0)) {
+            return false;
         }
     }
-    return nearest - AngleRounding;
+    return true;
+}
+
+// The listed close pairs of the two builds, or nullptr when they are too
+// many and the tree must search the pair as a whole.
+const std::vector<uint32_t>* ClosePairs(const EdgeIndex& a, const EdgeIndex& b, PairNote& note) {
+    if (note.ownBuild != a.build || note.partnerBuild != b.build) {
+        note.ownBuild = a.build;
+        note.partnerBuild = b.build;
+        note.listed = ListClosePairs(a, b, note);
+        if (!note.listed) {
+            std::vector<uint32_t>().swap(note.close);
+        }
+    }
+    return note.listed ? &note.close : nullptr;
 }
 
 // An index keeps notes about this many partners at most (a World's
@@ -673,19 +748,19 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
     double mineDy = mine.edges[0].start->y - mine.reference.y;
     double theirsDx = theirs.edges[0].start->x - theirs.reference.x;
     double theirsDy = theirs.edges[0].start->y - theirs.reference.y;
+    // Node pairs farther apart than this are set aside; negative: none.
+    double farGap = -1;
     if (mine.translatable && theirs.translatable) {
-        double sine = ParallelSine(Moved(mine.nodes[0].box, mineDx, mineDy),
-                                   Moved(theirs.nodes[0].box, theirsDx, theirsDy));
-        if (sine >= 0) {
-            if (note.ownBuild != mine.build || note.partnerBuild != theirs.build) {
-                note.ownBuild = mine.build;
-                note.partnerBuild = theirs.build;
-                note.nearestDirections = NearestDirections(mine, theirs);
+        if (const std::vector<uint32_t>* close = ClosePairs(mine, theirs, note)) {
+            for (size_t k = 0; k < close->size(); k += 2) {
+                const Edge& edgeA = mine.edges[(*close)[k]];
+                const Edge& edgeB = theirs.edges[(*close)[k + 1]];
+                if (SegmentsCross(*edgeA.start, *edgeA.end, *edgeB.start, *edgeB.end)) {
+                    return true;
+                }
             }
-            // Up to a right angle the sine is at least 2 / pi of the angle.
-            if (note.nearestDirections * (2 / Pi) > sine) {
-                return false;
-            }
+            farGap = FarGap * Extent(Union(Moved(mine.nodes[0].box, mineDx, mineDy),
+                                           Moved(theirs.nodes[0].box, theirsDx, theirsDy)));
         }
     }
     // Node pairs still to look at, two indices each, deepest last.
@@ -705,6 +780,9 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
         Box boxB = Moved(nb.box, theirsDx, theirsDy);
         Cone coneA = AsCone(na.cone);
         Cone coneB = AsCone(nb.cone);
+        if (farGap >= 0 && Gap(boxA, boxB) > farGap) {
+            continue;
+        }
         double arc[4];
         bool apart = DirectionsBetween(boxA, boxB, arc);
         if (apart && (LinesMiss(coneA, arc) || LinesMiss(coneB, arc) ||
@@ -734,25 +812,26 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
 }  // namespace
 
 bool AnyEdgesCross(Polygon& a, Polygon& b) {
-    EdgeIndex& mine = IndexOf(a);
-    EdgeIndex& theirs = IndexOf(b);
-    if (mine.nodes.empty() || theirs.nodes.empty()) {
+    EdgeIndex* mine = &IndexOf(a);
+    EdgeIndex* theirs = &IndexOf(b);
+    if (mine->nodes.empty() || theirs->nodes.empty()) {
         return false;
     }
-    PairNote& note = NoteAbout(mine, theirs);
-    if (note.answered && note.ownMoves == a.moveCount && note.partnerMoves == b.moveCount) {
+    // SegmentsCross is symmetric, so the pair is searched and noted one way
+    // round whichever way it is asked: the index made first holds the note.
+    uint32_t mineMoves = a.moveCount;
+    uint32_t theirMoves = b.moveCount;
+    if (theirs->identity < mine->identity) {
+        std::swap(mine, theirs);
+        std::swap(mineMoves, theirMoves);
+    }
+    PairNote& note = NoteAbout(*mine, *theirs);
+    if (note.answered && note.ownMoves == mineMoves && note.partnerMoves == theirMoves) {
         return note.crossing;
     }
-    bool crossing = SearchCrossing(mine, theirs, note);
+    note.crossing = SearchCrossing(*mine, *theirs, note);
     note.answered = true;
-    note.crossing = crossing;
-    note.ownMoves = a.moveCount;
-    note.partnerMoves = b.moveCount;
-    // The same answer, asked the other way round at these positions.
-    PairNote& mirror = NoteAbout(theirs, mine);
-    mirror.answered = true;
-    mirror.crossing = crossing;
-    mirror.ownMoves = b.moveCount;
-    mirror.partnerMoves = a.moveCount;
-    return crossing;
+    note.ownMoves = mineMoves;
+    note.partnerMoves = theirMoves;
+    return note.crossing;
 }
