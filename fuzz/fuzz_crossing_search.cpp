@@ -1,6 +1,8 @@
 // The crossing search against counting every edge pair: the input as two
 // polygon files split at the first '|' (one piece alone is both), compared
-// as read and after a few moves, in both orders.
+// as read and after a few moves, in both orders. The other order is asked
+// of a second reading of the same files, moved alike, so that the answer
+// the search keeps for a pair does not stand in for searching it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,20 +53,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Read a(first);
     Read b(second);
+    Read otherA(first);
+    Read otherB(second);
     if (a.input.refusal != PolygonRefusal::None || b.input.refusal != PolygonRefusal::None) {
         return 0;
     }
-    a.polygon.ComputeBoundingCircle();
-    b.polygon.velocity->x = -1;
-    b.polygon.velocity->y = 1;
-    b.polygon.ComputeBoundingCircle();
+    for (Read* read : {&a, &otherA}) {
+        read->polygon.ComputeBoundingCircle();
+    }
+    for (Read* read : {&b, &otherB}) {
+        read->polygon.velocity->x = -1;
+        read->polygon.velocity->y = 1;
+        read->polygon.ComputeBoundingCircle();
+    }
     for (int step = 0; step <= Moves; ++step) {
         if (step > 0) {
-            a.polygon.Move();
-            b.polygon.Move();
+            for (Read* read : {&a, &b, &otherA, &otherB}) {
+                read->polygon.Move();
+            }
         }
         Compare(a.polygon, b.polygon, step);
-        Compare(b.polygon, a.polygon, step);
+        Compare(otherB.polygon, otherA.polygon, step);
     }
     return 0;
 }

@@ -59,7 +59,11 @@ TEST(CrossingSearch, AgreesWhereRoundingMakesDistantSegmentsCross) {
         auto b = Segment(c.b[0], c.b[1], c.b[2], c.b[3]);
         ASSERT_NE(CountCrossingEdgePairs(*a, *b), 0) << "the case no longer shows the rounding";
         EXPECT_TRUE(AnyEdgesCross(*a, *b));
-        EXPECT_EQ(AnyEdgesCross(*b, *a), CountCrossingEdgePairs(*b, *a) != 0);
+        // Asked the other way round, of polygons the search has not seen,
+        // so that no kept answer stands in for the search.
+        auto freshA = Segment(c.a[0], c.a[1], c.a[2], c.a[3]);
+        auto freshB = Segment(c.b[0], c.b[1], c.b[2], c.b[3]);
+        EXPECT_EQ(AnyEdgesCross(*freshB, *freshA), CountCrossingEdgePairs(*b, *a) != 0);
     }
 }
 
@@ -100,7 +104,11 @@ TEST(CrossingSearch, FindsRoundingCrossingsDeepInLargeOutlines) {
             place(*b, c + 4);
             ASSERT_NE(CountCrossingEdgePairs(*a, *b), 0);
             EXPECT_TRUE(AnyEdgesCross(*a, *b)) << "edge " << at;
-            EXPECT_TRUE(AnyEdgesCross(*b, *a)) << "edge " << at;
+            auto freshA = Make(ring(600, 60));
+            auto freshB = Make(ring(60, 420));
+            place(*freshA, c);
+            place(*freshB, c + 4);
+            EXPECT_TRUE(AnyEdgesCross(*freshB, *freshA)) << "edge " << at;
         }
     }
 }
@@ -204,13 +212,21 @@ TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
 // tree while its moves are exact, and builds it again after every move
 // otherwise: here where one vertex lies at a coordinate too fine (1e-30)
 // or too large (3e38) for a move to keep every other coordinate exact.
-// Every frame must match counting every pair, bit for bit.
+// On a coarse grid ("grid") the outlines share many exactly parallel and
+// collinear edges, pair for pair, too many to be listed as nearly parallel
+// pairs; on a fine one ("fine grid") few. Every frame must match counting
+// every pair, bit for bit.
 TEST(CrossingSearch, LargeOutlinesRunIdenticallyToCountingEveryPair) {
     struct Scene {
         const char* name;
         const char* firstVertex;  // in place of the outline's own, if given
+        double grid;              // coordinates rounded to its multiples; 0: to float
     };
-    const Scene scenes[] = {{"smooth", nullptr}, {"fine", "1e-30 2e-30"}, {"far", "3e38 1e20"}};
+    const Scene scenes[] = {{"smooth", nullptr, 0},
+                            {"fine", "1e-30 2e-30", 0},
+                            {"far", "3e38 1e20", 0},
+                            {"grid", nullptr, 0.25},
+                            {"fine grid", nullptr, 1.0 / 4096}};
     for (const Scene& scene : scenes) {
         ScratchDir folder;
         for (int k = 0; k < 8; ++k) {
@@ -218,7 +234,7 @@ TEST(CrossingSearch, LargeOutlinesRunIdenticallyToCountingEveryPair) {
             double cy = 150 + 130 * (k / 4);
             int n = 160 + 20 * k;
             std::ostringstream out;
-            out.precision(9);
+            out.precision(scene.grid != 0 ? 17 : 9);
             out << n;
             for (int i = 0; i < n; ++i) {
                 double t = 6.283185307179586 * i / n;
@@ -233,6 +249,9 @@ TEST(CrossingSearch, LargeOutlinesRunIdenticallyToCountingEveryPair) {
                 }
                 if (i == 0 && scene.firstVertex != nullptr) {
                     out << " " << scene.firstVertex;
+                } else if (scene.grid != 0) {
+                    out << " " << std::round(x / scene.grid) * scene.grid << " "
+                        << std::round(y / scene.grid) * scene.grid;
                 } else {
                     out << " " << static_cast<float>(x) << " " << static_cast<float>(y);
                 }
