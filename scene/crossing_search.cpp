@@ -519,45 +519,75 @@ constexpr double SingleRounding = 4e-7;  // two roundings of an angle below pi t
 constexpr size_t CloseLimit = 1024;
 constexpr size_t CandidatesPerAngle = 8;
 
+// An edge's line angle in single precision, and whether the edge is level
+// or upright. Two level edges (or two upright ones) never pass
+// SegmentsCross: the ends of the one have one and the same difference in y
+// from the other's line, and the other's own difference in y is exactly 0,
+// so both orientations come out the same. (Listed pairs are of polygons
+// that only translate, whose coordinates stay below 2^53, so no difference
+// overflows to make an orientation NaN.)
+static_assert(MaxVertexCount < (1 << 30), "an edge's number fits in 30 bits");
 struct Direction {
     float angle;
-    uint32_t edge;
+    uint32_t edge : 30;
+    uint32_t kind : 2;  // Slanted, Level or Upright
 };
 
-// The sorted line angles of one build's edges. The two last sorted are
-// kept, so that a polygon asked about its partners one after the other is
-// sorted once. Per thread, since the scene's objects are.
+constexpr uint32_t Slanted = 0;
+constexpr uint32_t Level = 1;
+constexpr uint32_t Upright = 2;
+
+// The line angles of one build's edges, sorted by angle and kind, so that
+// the level edges (all at angle 0) and the upright ones (at pi / 2) each
+// stand together: [begin[kind], end[kind]). The two last sorted are kept,
+// so that a polygon asked about its partners one after the other is sorted
+// once. Per thread, since the scene's objects are.
 struct SortedAngles {
     uint64_t build = 0;
     std::vector<Direction> directions;
+    size_t begin[3] = {0, 0, 0};
+    size_t end[3] = {0, 0, 0};
 };
 
 // The sorted angles of index, keeping those of the build `keep` if held.
-const std::vector<Direction>& DirectionsOf(const EdgeIndex& index, uint64_t keep) {
+const SortedAngles& DirectionsOf(const EdgeIndex& index, uint64_t keep) {
     thread_local SortedAngles kept[2];
     for (const SortedAngles& sorted : kept) {
         if (sorted.build == index.build) {
-            return sorted.directions;
+            return sorted;
         }
     }
     SortedAngles& sorted = kept[kept[0].build == keep ? 1 : 0];
     sorted.build = index.build;
-    sorted.directions.clear();
+    std::vector<Direction>& directions = sorted.directions;
+    directions.clear();
     for (uint32_t edge : index.order) {
-        sorted.directions.push_back(
-            Direction{static_cast<float>(LineAngle(index.edges[edge])), edge});
+        const Edge& e = index.edges[edge];
+        uint32_t kind =
+            e.start->y == e.end->y ? Level : (e.start->x == e.end->x ? Upright : Slanted);
+        directions.push_back(Direction{static_cast<float>(LineAngle(e)), edge, kind});
     }
-    std::sort(sorted.directions.begin(), sorted.directions.end(),
-              [](const Direction& x, const Direction& y) { return x.angle < y.angle; });
-    return sorted.directions;
+    std::sort(directions.begin(), directions.end(), [](const Direction& x, const Direction& y) {
+        return x.angle < y.angle || (x.angle == y.angle && x.kind < y.kind);
+    });
+    for (uint32_t kind : {Level, Upright}) {
+        auto of = [kind](const Direction& d) { return d.kind == kind; };
+        auto first = std::find_if(directions.begin(), directions.end(), of);
+        auto last = std::find_if_not(first, directions.end(), of);
+        sorted.begin[kind] = static_cast<size_t>(first - directions.begin());
+        sorted.end[kind] = static_cast<size_t>(last - directions.begin());
+    }
+    return sorted;
 }
 
 // Lists in note.close every pair of an edge of a and one of b whose lines
-// lie within CloseAngle of each other, around the half turn too; false
-// when there are too many pairs or candidates.
+// lie within CloseAngle of each other, around the half turn too, but for
+// pairs of level or of upright edges; false when there are too many pairs
+// or candidates.
 bool ListClosePairs(const EdgeIndex& a, const EdgeIndex& b, PairNote& note) {
-    const std::vector<Direction>& first = DirectionsOf(a, b.build);
-    const std::vector<Direction>& second = DirectionsOf(b, a.build);
+    const std::vector<Direction>& first = DirectionsOf(a, b.build).directions;
+    const SortedAngles& sortedSecond = DirectionsOf(b, a.build);
+    const std::vector<Direction>& second = sortedSecond.directions;
     note.close.clear();
     constexpr double Within = CloseAngle + AngleRounding;
     constexpr double Coarse = Within + SingleRounding;
@@ -570,9 +600,16 @@ bool ListClosePairs(const EdgeIndex& a, const EdgeIndex& b, PairNote& note) {
         }
         return note.close.size() <= 2 * CloseLimit && --candidates != 0;
     };
-    // The second list's angles within Coarse of `at`, from `from` on.
+    // The second list's angles within Coarse of `at`, from `from` on, but
+    // for those of x's own kind if it is level or upright.
     auto scan = [&](const Direction& x, double at, size_t from) {
+        size_t skipFrom = x.kind == Slanted ? second.size() : sortedSecond.begin[x.kind];
+        size_t skipTo = x.kind == Slanted ? 0 : sortedSecond.end[x.kind];
         for (size_t j = from; j < second.size() && second[j].angle <= at + Coarse; ++j) {
+            if (j >= skipFrom && j < skipTo) {
+                j = skipTo - 1;
+                continue;
+            }
             if (!consider(x, second[j])) {
                 return false;
             }
@@ -700,9 +737,9 @@ Box Moved(const CompactBox& box, double dx, double dy) {
 // Whether an edge of one leaf crosses an edge of the other. Between
 // boxes apart (separated, with the arc of directions between them), an
 // edge whose own line misses the other box is left out first, as a cone
-// of one direction; then the ends of the other's edges against each edge's
-// line, and SegmentsCross for those that straddle it. The orientations are
-// computed as SignedArea computes them.
+// of one direction; then the ends of the other's edges against each edge's line, and
+// SegmentsCross for those that straddle it. The orientations are computed
+// as SignedArea computes them.
 bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, const Node& leafB,
                  const double* arc) {
     // The edges of b's leaf that can still be crossed, at most LeafEdges.
@@ -780,7 +817,7 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
         Box boxB = Moved(nb.box, theirsDx, theirsDy);
         Cone coneA = AsCone(na.cone);
         Cone coneB = AsCone(nb.cone);
-        if (farGap >= 0 && Gap(boxA, boxB) > farGap) {
+        if ((farGap >= 0 && Gap(boxA, boxB) > farGap)) {
             continue;
         }
         double arc[4];
