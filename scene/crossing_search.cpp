@@ -516,7 +516,7 @@ constexpr double SingleRounding = 4e-7;  // two roundings of an angle below pi t
 // More close pairs than this are not listed (the tree then searches the
 // pair as a whole), nor are more candidates measured than this many a
 // sorted angle.
-constexpr size_t CloseLimit = 1024;
+constexpr size_t CloseLimit = 8192;
 constexpr size_t CandidatesPerAngle = 8;
 
 // An edge's line angle in single precision, and whether the edge is level
