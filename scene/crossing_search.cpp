@@ -367,6 +367,7 @@ void Build(const Polygon& polygon, EdgeIndex& index) {
     CheckTranslation(polygon, index);
     index.reference = *index.edges[0].start;
     index.order.clear();
+    index.order.reserve(index.count);
     index.nodes.clear();
     index.arcs.clear();
     for (std::vector<double>& key : index.keys) {
