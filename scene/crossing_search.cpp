@@ -818,7 +818,7 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
         Box boxB = Moved(nb.box, theirsDx, theirsDy);
         Cone coneA = AsCone(na.cone);
         Cone coneB = AsCone(nb.cone);
-        if ((farGap >= 0 && Gap(boxA, boxB) > farGap)) {
+        if (farGap >= 0 && Gap(boxA, boxB) > farGap) {
             continue;
         }
         double arc[4];

@@ -163,6 +163,43 @@ TEST(CrossingSearch, AgreesWithCountingEveryPairOnRandomPolygons) {
     EXPECT_LT(collisions, 4750);
 }
 
+// Two saw-toothed outlines whose teeth all run in one of two directions,
+// moved into each other a pixel a frame: every tooth of the one is exactly
+// parallel to half the teeth of the other. With few teeth the search lists
+// those pairs and tests them directly; with many, more than it lists, it
+// searches the pair whole. Either way each frame must agree with counting
+// every pair, asked once a frame.
+TEST(CrossingSearch, ManyExactlyParallelTeethAgreeWithCountingEveryPair) {
+    auto saw = [](int teeth, double x0, double y0) {
+        std::ostringstream out;
+        out << 2 * teeth + 2;
+        for (int i = 0; i <= 2 * teeth; ++i) {
+            out << " " << x0 + 0.25 * i << " " << y0 + (i % 2 == 0 ? 0 : 6);
+        }
+        out << " " << x0 + 0.5 * teeth << " " << y0 + 40;
+        return out.str();
+    };
+    for (int teeth : {20, 150}) {
+        auto a = Make(saw(teeth, 60, 100));
+        auto b = Make(saw(teeth, 60.125, 151));
+        a->velocity->x = 0;
+        a->velocity->y = 1;
+        b->velocity->x = 0;
+        b->velocity->y = -1;
+        int crossings = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            bool expected = CountCrossingEdgePairs(*a, *b) != 0;
+            crossings += expected ? 1 : 0;
+            ASSERT_EQ(frame % 2 == 0 ? AnyEdgesCross(*a, *b) : AnyEdgesCross(*b, *a), expected)
+                << teeth << " teeth, frame " << frame;
+            a->Move();
+            b->Move();
+        }
+        EXPECT_GT(crossings, 0) << "the outlines must come to cross";
+        EXPECT_LT(crossings, 30) << "and be apart at first";
+    }
+}
+
 // Every velocity and end point of a World, and each circle's centre, in
 // order: what must stay the same, bit for bit, frame by frame.
 std::vector<double> StateOf(World& world) {
