@@ -111,10 +111,10 @@ Cone AsCone(const CompactCone& cone) {
 
 // What the index of a pair's first polygon (the one made first) knows
 // about the pair: the last answer, at the two polygons' positions then,
-// and, for the two builds named, the pairs of their edges whose lines lie
-// within an angle of each other. While the polygons' boxes are apart, no
-// other pair can pass SegmentsCross as long as that angle's sine bound
-// stays above what their gap needs, so only the listed pairs are tested.
+// and, for the two builds named, the pairs of their edges whose lines are
+// nearly parallel (see FarGap): of edges far apart, only those can pass
+// SegmentsCross, so the search tests them and looks no further than where
+// the two polygons nearly meet.
 struct PairNote {
     uint64_t partner = 0;   // the partner index's identity
     uint32_t ownMoves = 0;  // the positions the answer is about
