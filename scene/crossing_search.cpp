@@ -459,15 +459,6 @@ bool ConesApart(const Cone& a, const Cone& b, double sine) {
            ClearOfArc(b.lowX, b.lowY, b.highX, b.highY, a.highX, a.highY, sine);
 }
 
-// Between boxes that do not meet, SegmentsCross holds only through
-// rounding, and only for nearly parallel edges. A crossing would need one
-// of the four orientations to take the wrong sign, so an end point within
-// 8u S of the other edge's line (u the unit roundoff, S the boxes' extent);
-// and either the other edge's line truly parts this edge's ends, meeting it
-// at least the gap G between the boxes away from that end point, or an end
-// point of each lies that close to the other's line, the two at least G
-// apart. Either way the lines' angle has a sine of at most 16u S / G: edges
-// whose directions differ by more cannot pass it.
 // How far apart two boxes are, along x or y; not above 0 when they meet.
 double Gap(const Box& boxA, const Box& boxB) {
     double gapX = std::max(boxB.minX - boxA.maxX, boxA.minX - boxB.maxX);
@@ -481,27 +472,29 @@ double Extent(const Box& box) {
 
 constexpr double Unit = 1.1102230246251565e-16;  // 2^-53
 
-// The sine above which edges of the two boxes cannot pass it, or a
-// negative value when the boxes meet.
-double ParallelSine(const Box& boxA, const Box& boxB) {
+// Between boxes that do not meet, SegmentsCross holds only through
+// rounding, and only for nearly parallel edges. A crossing would need one
+// of the four orientations to take the wrong sign, so an end point within
+// 8u S of the other edge's line (u the unit roundoff, S the boxes' extent);
+// and either the other edge's line truly parts this edge's ends, meeting it
+// at least the gap G between the boxes away from that end point, or an end
+// point of each lies that close to the other's line, the two at least G
+// apart. Either way the lines' angle has a sine of at most 16u S / G: edges
+// whose directions differ by more cannot pass it.
+bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Box& boxB) {
     double gap = Gap(boxA, boxB);
     if (!(gap > 0)) {
-        return -1;
+        return false;
     }
-    return 16 * Unit * Extent(Union(boxA, boxB)) / gap * 1.01 + SineMargin;
-}
-
-bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Box& boxB) {
-    double sine = ParallelSine(boxA, boxB);
-    return sine >= 0 && ConesApart(a, b, sine);
+    return ConesApart(a, b, 16 * Unit * Extent(Union(boxA, boxB)) / gap * 1.01 + SineMargin);
 }
 
 // Edges whose boxes lie more than FarGap of the two polygons' extent apart
 // pass SegmentsCross only if their lines' angle has a sine below FarSine
-// (as ParallelSine bounds it). Such nearly parallel pairs are few in most
-// scenes, so they are listed once for a pair of builds and tested directly,
-// and the search then sets aside every node pair farther apart than that:
-// it only looks where the two polygons nearly meet.
+// (the bound of OnlyFarFromParallel). Such nearly parallel pairs are few in
+// most scenes, so they are listed once for a pair of builds and tested
+// directly, and the search then sets aside every node pair farther apart
+// than that: it only looks where the two polygons nearly meet.
 constexpr double FarGap = 0x1p-20;
 constexpr double FarSine = 16 * Unit / FarGap * 1.02 + SineMargin;
 // Lines at least an angle T apart have a sine above T * 2 / pi (up to a
@@ -738,9 +731,9 @@ Box Moved(const CompactBox& box, double dx, double dy) {
 // Whether an edge of one leaf crosses an edge of the other. Between
 // boxes apart (separated, with the arc of directions between them), an
 // edge whose own line misses the other box is left out first, as a cone
-// of one direction; then the ends of the other's edges against each edge's line, and
-// SegmentsCross for those that straddle it. The orientations are computed
-// as SignedArea computes them.
+// of one direction; then the ends of the other's edges against each edge's
+// line, and SegmentsCross for those that straddle it. The orientations are
+// computed as SignedArea computes them.
 bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, const Node& leafB,
                  const double* arc) {
     // The edges of b's leaf that can still be crossed, at most LeafEdges.
@@ -816,11 +809,11 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
         // Rounding is monotonic, so the moved boxes still hold the edges.
         Box boxA = Moved(na.box, mineDx, mineDy);
         Box boxB = Moved(nb.box, theirsDx, theirsDy);
-        Cone coneA = AsCone(na.cone);
-        Cone coneB = AsCone(nb.cone);
         if (farGap >= 0 && Gap(boxA, boxB) > farGap) {
             continue;
         }
+        Cone coneA = AsCone(na.cone);
+        Cone coneB = AsCone(nb.cone);
         double arc[4];
         bool apart = DirectionsBetween(boxA, boxB, arc);
         if (apart && (LinesMiss(coneA, arc) || LinesMiss(coneB, arc) ||

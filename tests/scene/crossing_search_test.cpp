@@ -250,9 +250,8 @@ TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
 // otherwise: here where one vertex lies at a coordinate too fine (1e-30)
 // or too large (3e38) for a move to keep every other coordinate exact.
 // On a coarse grid ("grid") the outlines share many exactly parallel and
-// collinear edges, pair for pair, too many to be listed as nearly parallel
-// pairs; on a fine one ("fine grid") few. Every frame must match counting
-// every pair, bit for bit.
+// collinear edges, level and upright runs among them; on a fine one ("fine
+// grid") few. Every frame must match counting every pair, bit for bit.
 TEST(CrossingSearch, LargeOutlinesRunIdenticallyToCountingEveryPair) {
     struct Scene {
         const char* name;
