@@ -1,5 +1,6 @@
 #include "scene/polygon_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int EndOfData = -1;
-constexpr int TextEnd = 0x1A;  // text mode ends the data here
 constexpr int CountMaxLength = 15;
 constexpr int CoordinateLimit = 20;  // a coordinate this long fails
 
@@ -88,8 +88,8 @@ PolygonInput::PolygonInput()
       refusal(PolygonRefusal::None),
       refusedCount(0),
       stream(nullptr),
-      lookahead{0, 0, 0},
-      buffered(0),
+      position(0),
+      limit(0),
       ended(false) {}
 
 PolygonInput::PolygonInput(std::istream& in) : PolygonInput() {
@@ -105,29 +105,54 @@ PolygonInput PolygonInput::Unopened(int error) {
     return input;
 }
 
-int PolygonInput::Peek(int ahead) {
-    while (buffered <= ahead) {
-        int c = EndOfData;
-        if (!ended) {
-            errno = 0;
-            c = stream->get();
-            if (c == std::char_traits<char>::eof() || c == TextEnd) {
-                if (stream->bad()) {
-                    systemError = errno != 0 ? errno : EIO;
-                }
-                ended = true;
-                c = EndOfData;
-            }
-        }
-        lookahead[buffered++] = c;
+bool PolygonInput::Refill() {
+    // The one or two characters looked at but not taken move to the front.
+    int kept = limit - position;
+    std::memmove(chunk, chunk + position, static_cast<size_t>(kept));
+    position = 0;
+    limit = kept;
+    if (ended) {
+        return false;
     }
-    return lookahead[ahead];
+    // Only what the stream's buffer already holds is copied, so the file
+    // is read as far and in the same steps as a character at a time would.
+    // A buffer reports a failed read by throwing.
+    std::streambuf* buffer = stream->rdbuf();
+    try {
+        errno = 0;
+        std::streamsize available = buffer != nullptr ? buffer->in_avail() : -1;
+        if (available <= 0) {
+            if (buffer == nullptr || buffer->sgetc() == std::char_traits<char>::eof()) {
+                ended = true;
+                return false;
+            }
+            available = std::max<std::streamsize>(buffer->in_avail(), 1);
+        }
+        std::streamsize room = static_cast<std::streamsize>(sizeof chunk) - kept;
+        std::streamsize got = buffer->sgetn(chunk + kept, std::min(available, room));
+        limit += static_cast<int>(got);
+        return got > 0;
+    } catch (...) {
+        systemError = errno != 0 ? errno : EIO;
+        ended = true;
+        return false;
+    }
 }
 
-void PolygonInput::Take() {
-    lookahead[0] = lookahead[1];
-    lookahead[1] = lookahead[2];
-    --buffered;
+int PolygonInput::PeekSlowly(int ahead) {
+    // Nothing past the end of the data is read: a 0x1A stops the look
+    // ahead before any refill beyond it.
+    for (int i = 0; i <= ahead; ++i) {
+        while (position + i >= limit) {
+            if (!Refill()) {
+                return EndOfData;
+            }
+        }
+        if (chunk[position + i] == TextEndByte) {
+            return EndOfData;
+        }
+    }
+    return static_cast<unsigned char>(chunk[position + ahead]);
 }
 
 bool PolygonInput::SkipWhitespace() {

@@ -64,14 +64,30 @@ class PolygonInput {
 
   private:
     PolygonInput();
-    int Peek(int ahead);
-    void Take();
+    // The character ahead places on, or EndOfData at the data's end (a
+    // byte 0x1A ends it too) or after a failed read, which sets
+    // systemError. Take consumes one character looked at.
+    int Peek(int ahead) {
+        if (ahead == 0 && position < limit && chunk[position] != TextEndByte) {
+            return static_cast<unsigned char>(chunk[position]);
+        }
+        return PeekSlowly(ahead);
+    }
+    void Take() { ++position; }
+    int PeekSlowly(int ahead);
+    static constexpr char TextEndByte = 0x1A;
+    // Moves what is left to the front and copies more of the stream in;
+    // false when nothing more comes.
+    bool Refill();
     bool SkipWhitespace();
 
     std::istream* stream;
-    // Up to three characters of lookahead, for "e", sign and digit.
-    int lookahead[3];
-    int buffered;
+    // The data taken from the stream and not yet read: chunk[position] up
+    // to chunk[limit].
+    char chunk[4096];
+    int position;
+    int limit;
+    // The stream has nothing more to give.
     bool ended;
 };
 

@@ -99,13 +99,30 @@ void Polygon::LinkVertices(std::vector<ListNode*>& nodes) {
     // Inserted one by one, each vertex would go in front of every vertex
     // already there with the same or a greater key: the list ends in
     // ascending key order, and among equal keys the one read last comes
-    // first. Sorting the nodes so gives the same list without the walks.
-    std::sort(nodes.begin(), nodes.end(), [](const ListNode* a, const ListNode* b) {
-        if (a->key != b->key) {
-            return a->key < b->key;
+    // first. A stable sort by key of the nodes in reverse file order gives
+    // the same list without the walks: a radix sort, a byte of the key at
+    // a time, skipping the bytes all keys share.
+    if (nodes.empty()) {
+        return;
+    }
+    std::reverse(nodes.begin(), nodes.end());
+    std::vector<ListNode*> sorted(nodes.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t counts[257] = {};
+        for (const ListNode* node : nodes) {
+            ++counts[((node->key >> shift) & 0xFFu) + 1];
         }
-        return a > b;  // made in file order: the later node first
-    });
+        if (counts[((nodes.front()->key >> shift) & 0xFFu) + 1] == nodes.size()) {
+            continue;
+        }
+        for (int digit = 1; digit <= 256; ++digit) {
+            counts[digit] += counts[digit - 1];
+        }
+        for (ListNode* node : nodes) {
+            sorted[counts[(node->key >> shift) & 0xFFu]++] = node;
+        }
+        nodes.swap(sorted);
+    }
     for (ListNode* node : nodes) {
         vertices.Append(node);
     }

@@ -358,6 +358,85 @@ TEST(PolygonInput, KeepsTheErrorOfAFailedRead) {
     EXPECT_EQ(input.systemError, EIO);
 }
 
+// A stream buffer that holds one character at a time, as an unbuffered
+// source does.
+class TrickleBuffer : public std::streambuf {
+  public:
+    explicit TrickleBuffer(std::string text) : text_(std::move(text)) {}
+
+  protected:
+    int_type underflow() override {
+        if (next_ >= text_.size()) {
+            return traits_type::eof();
+        }
+        char* at = &text_[next_++];
+        setg(at, at, at + 1);
+        return traits_type::to_int_type(*at);
+    }
+
+  private:
+    std::string text_;
+    size_t next_ = 0;
+};
+
+struct ReadResult {
+    uint32_t bits;
+    bool failed;
+    bool atEnd;
+    bool operator==(const ReadResult& o) const {
+        return bits == o.bits && failed == o.failed && atEnd == o.atEnd;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadResult& r) {
+    return out << std::hex << r.bits << std::dec << (r.failed ? " failed" : "")
+               << (r.atEnd ? " at end" : "");
+}
+
+// Coordinates read until one fails, each with the state it left.
+std::vector<ReadResult> ReadAll(std::istream& stream) {
+    PolygonInput input(stream);
+    std::vector<ReadResult> results;
+    while (!input.failed) {
+        float value = CoordinateBefore;
+        input.ReadCoordinate(value);
+        results.push_back({Bits(value), input.failed, input.atEnd});
+    }
+    return results;
+}
+
+// The input takes the stream's data in pieces: a number, the look ahead of
+// an exponent and the 0x1A that ends the data read the same wherever a
+// piece ends, and from a source that gives one character at a time.
+TEST(PolygonInput, ReadsTheSameWhereverTheDataIsCut) {
+    const std::vector<std::string> texts = {"1e5 2",
+                                            "1e+5 2",
+                                            "1e 5",
+                                            "1e+ 5",
+                                            "-2.5e-3",
+                                            "7.",
+                                            "1\x1A 2",
+                                            "1e\x1A"
+                                            "5",
+                                            "1e+\x1A"
+                                            "5",
+                                            "9"};
+    for (const std::string& text : texts) {
+        std::istringstream alone(text);
+        const std::vector<ReadResult> expected = ReadAll(alone);
+        for (size_t pad = 4085; pad <= 4100; ++pad) {
+            SCOPED_TRACE(Shown(text) + " after " + std::to_string(pad) + " spaces");
+            std::string padded = std::string(pad, ' ') + text;
+            std::istringstream whole(padded);
+            EXPECT_EQ(ReadAll(whole), expected);
+        }
+        SCOPED_TRACE(Shown(text) + " a character at a time");
+        TrickleBuffer trickle(text);
+        std::istream trickling(&trickle);
+        EXPECT_EQ(ReadAll(trickling), expected);
+    }
+}
+
 #if POLYHIT_HAVE_FROM_CHARS_DOUBLE
 // A toolchain with no std::from_chars for double reads coordinates with
 // strtod: on the same text both must give the same double and the same

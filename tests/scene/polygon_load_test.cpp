@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <streambuf>
@@ -268,6 +270,68 @@ TEST(PolygonLoad, VerticesAreInsertedInKeyOrder) {
         EXPECT_EQ(xs, c.xs);
         EXPECT_EQ(keys, c.keys);
     }
+}
+
+// The vertex list against the ordered insertion done literally (from the
+// tail, stepping back past every key at least as large), on keys that
+// differ in every byte, repeat and wrap below -1.
+TEST(PolygonLoad, VertexOrderMatchesOrderedInsertionOnManyKeys) {
+    std::mt19937 random(5);
+    const double ys[] = {0, 0.5, 1, 255, 256, 65535.5, 65536, 16777216, 3e9, -1, -0.5, -256, -7e7};
+    std::ostringstream text;
+    constexpr int Count = 3000;
+    text << Count;
+    for (int i = 0; i < Count; ++i) {
+        double y = ys[random() % std::size(ys)];
+        if (random() % 2 == 0) {
+            y += static_cast<double>(random() % 300);
+        }
+        text << ' ' << i << ' ' << y;
+    }
+    Loaded loaded(text.str());
+    // The reference list: the insertion with NodeList's own steps.
+    std::vector<const Vec2*> fileOrder;
+    NodeList reference;
+    reference.options |= NodeList::OwnsNodes;
+    std::istringstream again(text.str());
+    int count = 0;
+    again >> count;
+    std::vector<Vec2> points(static_cast<size_t>(count), Vec2(0, 0));
+    for (Vec2& point : points) {
+        float x = 0;
+        float y = 0;
+        again >> x >> y;
+        point = Vec2(x, y);
+        uint32_t key = VertexKey(point.y);
+        reference.SeekTail();
+        ListNode* node = new ListNode(&point, key);
+        while (true) {
+            if (reference.count == 0) {
+                reference.Append(node);
+                break;
+            }
+            ListNode* at = reference.cursor;
+            if (key > at->key) {
+                if (at == reference.tail) {
+                    reference.Append(node);
+                } else {
+                    reference.InsertAfterCursor(node);
+                }
+                break;
+            }
+            if (at == reference.head) {
+                reference.Prepend(node);
+                break;
+            }
+            reference.StepBack();
+        }
+    }
+    std::vector<Vertex> expected;
+    for (const ListNode* node : Nodes(reference)) {
+        const Vec2* v = static_cast<const Vec2*>(node->payload);
+        expected.push_back({{v->x, v->y}, node->key});
+    }
+    EXPECT_EQ(Vertices(loaded.polygon), expected);
 }
 
 TEST(PolygonLoad, VelocityIsHeldExactly) {
