@@ -62,15 +62,34 @@ Circle* ThreePointCircle(const Vec2& p, const Vec2& q, const Vec2& r) {
 }
 
 // The first vertex, in list order, whose position differs from a's and,
-// when given, from b's; null if there is none.
+// when given, from b's; null if there is none. The walk stops there.
 Vec2* FirstOther(NodeList& vertices, const Vec2* a, const Vec2* b) {
-    Vec2* found = nullptr;
-    Visit<Vec2>(vertices, [&](Vec2* c) {
-        if (found == nullptr && !c->Equals(*a) && (b == nullptr || !c->Equals(*b))) {
-            found = c;
+    vertices.SeekHead();
+    for (bool more = vertices.cursor != nullptr; more; more = vertices.StepForward()) {
+        Vec2* c = nullptr;
+        vertices.Current(c);
+        if (!c->Equals(*a) && (b == nullptr || !c->Equals(*b))) {
+            return c;
         }
-    });
-    return found;
+    }
+    return nullptr;
+}
+
+// The replacement search: visited head to tail, R would become every
+// vertex that differs from P, Q and R as it then stands, so it ends at the
+// position of the last vertex that differs from P and Q (coordinates are
+// finite: a position equals itself). Walked from the tail, that is the
+// first such vertex; null if there is none, and R stays.
+Vec2* LastOther(NodeList& vertices, const Vec2& p, const Vec2& q) {
+    vertices.SeekTail();
+    for (bool more = vertices.cursor != nullptr; more; more = vertices.StepBack()) {
+        Vec2* c = nullptr;
+        vertices.Current(c);
+        if (!c->Equals(p) && !c->Equals(q)) {
+            return c;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -148,11 +167,9 @@ void Polygon::ComputeBoundingCircle() {
         } else {
             break;
         }
-        Visit<Vec2>(vertices, [&](Vec2* c) {
-            if (!c->Equals(*p) && !c->Equals(*q) && !c->Equals(*r)) {
-                r = c;
-            }
-        });
+        if (Vec2* other = LastOther(vertices, *p, *q)) {
+            r = other;
+        }
     }
 
     if (CornerOpen(*q, *r, *p)) {

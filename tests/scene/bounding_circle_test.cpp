@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "build_settings.h"
+#include "geometry/linear_solver.h"
 #include "scene/polygon.h"
 
 namespace {
@@ -182,6 +184,128 @@ TEST(BoundingCircle, ColourIsTheProgramsSetting) {
         polygon->ComputeBoundingCircle();
         ASSERT_NE(polygon->boundingCircle, nullptr);
         EXPECT_EQ(polygon->boundingCircle->colour, ColourOfProgram(ProgramName));
+    }
+}
+
+// The whole procedure with both searches done as the visit does them:
+// FirstOther over every vertex, and R replaced by each vertex that differs
+// from P, Q and R as it then stands. Returns centre x, y and radius.
+std::vector<double> LiteralCircle(Polygon& polygon) {
+    std::vector<Vec2*> list;
+    Visit<Vec2>(polygon.vertices, [&](Vec2* v) { list.push_back(v); });
+    auto firstOther = [&](const Vec2* a, const Vec2* b) {
+        Vec2* found = nullptr;
+        for (Vec2* c : list) {
+            if (found == nullptr && !c->Equals(*a) && (b == nullptr || !c->Equals(*b))) {
+                found = c;
+            }
+        }
+        return found;
+    };
+    auto angle = [](const Vec2& a, const Vec2& apex, const Vec2& b) {
+        Vec2 from(a);
+        Vec2 at(apex);
+        Vec2 to(b);
+        return AngleAt(from, at, to);
+    };
+    auto open = [](const Vec2& u, const Vec2& v, const Vec2& w) {
+        return (u.x - v.x) * (w.x - v.x) + (u.y - v.y) * (w.y - v.y) <= 0;
+    };
+    auto twoPoint = [](const Vec2& a, const Vec2& b) {
+        std::unique_ptr<Vec2> middle(a.Midpoint(b));
+        return std::vector<double>{middle->x, middle->y, a.Distance(b) * 0.5};
+    };
+    Vec2* p = list[0];
+    Vec2* second = firstOther(p, nullptr);
+    if (second == nullptr) {
+        return {p->x, p->y, 0.0};
+    }
+    if (firstOther(p, second) == nullptr) {
+        return twoPoint(*p, *second);
+    }
+    Vec2* q = list[1];
+    Vec2* r = nullptr;
+    double best = angle(Vec2(250.0, 0.0), *p, *q);
+    for (size_t i = 2; i < list.size(); ++i) {
+        double a = angle(*p, *list[i], *q);
+        if (!(a >= best)) {
+            best = a;
+            r = list[i];
+        }
+    }
+    if (r == nullptr) {
+        double smallest = 0;
+        for (size_t i = 2; i < list.size(); ++i) {
+            double a = angle(*p, *list[i], *q);
+            if (r == nullptr || a < smallest) {
+                smallest = a;
+                r = list[i];
+            }
+        }
+    }
+    for (int exchange = 0; exchange < 32; ++exchange) {
+        if (open(*p, *q, *r)) {
+            std::swap(q, r);
+        } else if (open(*r, *p, *q)) {
+            std::swap(p, r);
+        } else {
+            break;
+        }
+        for (Vec2* c : list) {
+            if (!c->Equals(*p) && !c->Equals(*q) && !c->Equals(*r)) {
+                r = c;
+            }
+        }
+    }
+    if (open(*q, *r, *p)) {
+        return twoPoint(*p, *q);
+    }
+    double m[3][4];
+    const Vec2* rows[3] = {p, q, r};
+    for (int i = 0; i < 3; ++i) {
+        double x = rows[i]->x;
+        double y = rows[i]->y;
+        m[i][0] = x;
+        m[i][1] = y;
+        m[i][2] = 1.0;
+        m[i][3] = -(x * x + y * y);
+    }
+    double def[3];
+    SolveLinear3(m, def);
+    Circle circle(def[0], def[1], def[2]);
+    return {circle.centre->x, circle.centre->y, circle.radius};
+}
+
+// The searches stop early (the replacement search walks from the tail):
+// on outlines of few positions, each repeated many times, the circle must
+// be the one of the searches done in full, bit for bit.
+TEST(BoundingCircle, EarlyStoppingSearchesGiveTheCircleOfTheFullOnes) {
+    std::mt19937 random(17);
+    for (int trial = 0; trial < 3000; ++trial) {
+        int positions = 1 + static_cast<int>(random() % 7);
+        int grid = 2 + static_cast<int>(random() % 40);
+        std::vector<std::pair<int, int>> choices;
+        for (int i = 0; i < positions; ++i) {
+            choices.emplace_back(static_cast<int>(random() % grid) * 10,
+                                 static_cast<int>(random() % grid) * 10);
+        }
+        int count = 1 + static_cast<int>(random() % 30);
+        std::ostringstream text;
+        text << count;
+        for (int i = 0; i < count; ++i) {
+            const auto& c = choices[random() % choices.size()];
+            text << ' ' << c.first << ' ' << c.second;
+        }
+        SCOPED_TRACE(text.str());
+        std::unique_ptr<Polygon> polygon = Load(text.str());
+        std::vector<double> expected = LiteralCircle(*polygon);
+        polygon->ComputeBoundingCircle();
+        ASSERT_NE(polygon->boundingCircle, nullptr);
+        const Circle& circle = *polygon->boundingCircle;
+        std::vector<double> got = {circle.centre->x, circle.centre->y, circle.radius};
+        ASSERT_EQ(std::memcmp(got.data(), expected.data(), sizeof(double) * 3), 0)
+            << got[0] << " " << got[1] << " " << got[2] << " against " << expected[0] << " "
+            << expected[1] << " " << expected[2];
     }
 }
 
