@@ -175,7 +175,7 @@ void FreeIndex(void* index) {
 }
 
 bool HasLength(const Edge& edge) {
-    return edge.start->x != edge.end->x || edge.start->y != edge.end->y;
+    return edge.start.x != edge.end.x || edge.start.y != edge.end.y;
 }
 
 // The value of the lowest bit set in v (not 0).
@@ -208,7 +208,7 @@ void CheckTranslation(const Polygon& polygon, EdgeIndex& index) {
     double grid = 1.0;  // the velocity's own steps
     double largest = 0;
     for (size_t i = 0; i < index.count; ++i) {
-        for (const Vec2* point : {index.edges[i].start, index.edges[i].end}) {
+        for (const Vec2* point : {&index.edges[i].start, &index.edges[i].end}) {
             for (double v : {point->x, point->y}) {
                 if (v != 0) {
                     grid = std::min(grid, LowestBit(v));
@@ -234,7 +234,7 @@ bool StillExact(const Polygon& polygon, const EdgeIndex& index) {
 
 // Angles of lines, in [0, pi).
 double LineAngle(const Edge& edge) {
-    double angle = std::atan2(edge.end->y - edge.start->y, edge.end->x - edge.start->x);
+    double angle = std::atan2(edge.end.y - edge.start.y, edge.end.x - edge.start.x);
     if (angle < 0) {
         angle += Pi;
     }
@@ -277,8 +277,8 @@ Cone ConeOf(const Arc& arc) {
 }
 
 Box EdgeBox(const Edge& edge) {
-    return Box{std::min(edge.start->x, edge.end->x), std::min(edge.start->y, edge.end->y),
-               std::max(edge.start->x, edge.end->x), std::max(edge.start->y, edge.end->y)};
+    return Box{std::min(edge.start.x, edge.end.x), std::min(edge.start.y, edge.end.y),
+               std::max(edge.start.x, edge.end.x), std::max(edge.start.y, edge.end.y)};
 }
 
 // Builds the node for order[first] .. order[first + count - 1] and the
@@ -365,7 +365,7 @@ uint32_t BuildNode(EdgeIndex& index, uint32_t first, uint32_t count, double scal
 void Build(const Polygon& polygon, EdgeIndex& index) {
     index.build = NextSerial();
     CheckTranslation(polygon, index);
-    index.reference = *index.edges[0].start;
+    index.reference = index.edges[0].start;
     index.order.clear();
     index.order.reserve(index.count);
     index.nodes.clear();
@@ -379,8 +379,8 @@ void Build(const Polygon& polygon, EdgeIndex& index) {
         if (!HasLength(edge)) {
             continue;  // crosses nothing: every orientation against it is 0
         }
-        index.keys[0][i] = edge.start->x * 0.5 + edge.end->x * 0.5;
-        index.keys[1][i] = edge.start->y * 0.5 + edge.end->y * 0.5;
+        index.keys[0][i] = edge.start.x * 0.5 + edge.end.x * 0.5;
+        index.keys[1][i] = edge.start.y * 0.5 + edge.end.y * 0.5;
         index.keys[2][i] = LineAngle(edge);
         index.keys[3][i] = std::cos(2 * index.keys[2][i]);
         index.keys[4][i] = std::sin(2 * index.keys[2][i]);
@@ -557,8 +557,7 @@ const SortedAngles& DirectionsOf(const EdgeIndex& index, uint64_t keep) {
     directions.clear();
     for (uint32_t edge : index.order) {
         const Edge& e = index.edges[edge];
-        uint32_t kind =
-            e.start->y == e.end->y ? Level : (e.start->x == e.end->x ? Upright : Slanted);
+        uint32_t kind = e.start.y == e.end.y ? Level : (e.start.x == e.end.x ? Upright : Slanted);
         directions.push_back(Direction{static_cast<float>(LineAngle(e)), edge, kind});
     }
     std::sort(directions.begin(), directions.end(), [](const Direction& x, const Direction& y) {
@@ -741,8 +740,8 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
     uint32_t kept = 0;
     for (uint32_t j = leafB.first; j < leafB.first + leafB.count; ++j) {
         const Edge& edge = b.edges[b.order[j]];
-        double dx = edge.end->x - edge.start->x;
-        double dy = edge.end->y - edge.start->y;
+        double dx = edge.end.x - edge.start.x;
+        double dy = edge.end.y - edge.start.y;
         if (arc == nullptr || !ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
             candidates[kept++] = &edge;
         }
@@ -752,16 +751,16 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
     }
     for (uint32_t i = leafA.first; i < leafA.first + leafA.count; ++i) {
         const Edge& edgeA = a.edges[a.order[i]];
-        const Vec2& p = *edgeA.start;
-        const Vec2& q = *edgeA.end;
+        const Vec2& p = edgeA.start;
+        const Vec2& q = edgeA.end;
         double dx = q.x - p.x;
         double dy = q.y - p.y;
         if (arc != nullptr && ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
             continue;
         }
         for (uint32_t j = 0; j < kept; ++j) {
-            const Vec2& r = *candidates[j]->start;
-            const Vec2& s = *candidates[j]->end;
+            const Vec2& r = candidates[j]->start;
+            const Vec2& s = candidates[j]->end;
             double startArea = (dx * (r.y - p.y) - dy * (r.x - p.x)) * 0.5;
             double endArea = (dx * (s.y - p.y) - dy * (s.x - p.x)) * 0.5;
             if (((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) &&
@@ -775,10 +774,10 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
 
 // The search itself, from the two roots down.
 bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
-    double mineDx = mine.edges[0].start->x - mine.reference.x;
-    double mineDy = mine.edges[0].start->y - mine.reference.y;
-    double theirsDx = theirs.edges[0].start->x - theirs.reference.x;
-    double theirsDy = theirs.edges[0].start->y - theirs.reference.y;
+    double mineDx = mine.edges[0].start.x - mine.reference.x;
+    double mineDy = mine.edges[0].start.y - mine.reference.y;
+    double theirsDx = theirs.edges[0].start.x - theirs.reference.x;
+    double theirsDy = theirs.edges[0].start.y - theirs.reference.y;
     // Node pairs farther apart than this are set aside; negative: none.
     double farGap = -1;
     if (mine.translatable && theirs.translatable) {
@@ -786,7 +785,7 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
             for (size_t k = 0; k < close->size(); k += 2) {
                 const Edge& edgeA = mine.edges[(*close)[k]];
                 const Edge& edgeB = theirs.edges[(*close)[k + 1]];
-                if (SegmentsCross(*edgeA.start, *edgeA.end, *edgeB.start, *edgeB.end)) {
+                if (SegmentsCross(edgeA.start, edgeA.end, edgeB.start, edgeB.end)) {
                     return true;
                 }
             }

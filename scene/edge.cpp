@@ -4,16 +4,14 @@
 #include "display/pixel_coordinate.h"
 #include "display/raster.h"
 
-Edge::Edge(const Vec2& s, const Vec2& e)
-    : start(&points_[0]), end(&points_[1]), colour(OutlineColour), points_{s, e} {}
+Edge::Edge(const Vec2& s, const Vec2& e) : start(s), end(e), colour(OutlineColour) {}
 
 void Edge::Draw(unsigned char* buffer) const {
     int32_t x0 = 0;
     int32_t y0 = 0;
     int32_t x1 = 0;
     int32_t y1 = 0;
-    if (ToPixel(start->x, x0) && ToPixel(start->y, y0) && ToPixel(end->x, x1) &&
-        ToPixel(end->y, y1)) {
+    if (ToPixel(start.x, x0) && ToPixel(start.y, y0) && ToPixel(end.x, x1) && ToPixel(end.y, y1)) {
         RasterLine(x0, y0, x1, y1, colour, buffer, lockedPitch);
     }
 }

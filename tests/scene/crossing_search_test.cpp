@@ -32,8 +32,8 @@ std::unique_ptr<Polygon> Make(const std::string& text) {
 std::unique_ptr<Polygon> Segment(double x0, double y0, double x1, double y1) {
     auto polygon = Make("2 0 0 1 1");
     Visit<Edge>(polygon->edges, [&](Edge* edge) {
-        *edge->start = Vec2(x0, y0);
-        *edge->end = Vec2(x1, y1);
+        edge->start = Vec2(x0, y0);
+        edge->end = Vec2(x1, y1);
     });
     return polygon;
 }
@@ -95,8 +95,8 @@ TEST(CrossingSearch, FindsRoundingCrossingsDeepInLargeOutlines) {
                 int i = 0;
                 Visit<Edge>(polygon.edges, [&](Edge* edge) {
                     if (i++ == at) {
-                        *edge->start = Vec2(ends[0], ends[1]);
-                        *edge->end = Vec2(ends[2], ends[3]);
+                        edge->start = Vec2(ends[0], ends[1]);
+                        edge->end = Vec2(ends[2], ends[3]);
                     }
                 });
             };
@@ -210,7 +210,7 @@ std::vector<double> StateOf(World& world) {
         values.push_back(p->boundingCircle->centre->x);
         values.push_back(p->boundingCircle->centre->y);
         Visit<Edge>(p->edges, [&](Edge* e) {
-            values.insert(values.end(), {e->start->x, e->start->y, e->end->x, e->end->y});
+            values.insert(values.end(), {e->start.x, e->start.y, e->end.x, e->end.y});
         });
     });
     return values;

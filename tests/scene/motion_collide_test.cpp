@@ -49,8 +49,8 @@ State Snapshot(Polygon& polygon) {
     State state;
     state.velocity = {polygon.velocity->x, polygon.velocity->y};
     Visit<Edge>(polygon.edges, [&](Edge* edge) {
-        state.edgeEnds.push_back({edge->start->x, edge->start->y});
-        state.edgeEnds.push_back({edge->end->x, edge->end->y});
+        state.edgeEnds.push_back({edge->start.x, edge->start.y});
+        state.edgeEnds.push_back({edge->end.x, edge->end.y});
     });
     state.centre = {polygon.boundingCircle->centre->x, polygon.boundingCircle->centre->y};
     state.radius = polygon.boundingCircle->radius;
@@ -213,10 +213,10 @@ TEST(PolygonCollide, ResponseMovesIncludeTheBorderBounce) {
 TEST(EdgeTranslate, MovesBothEndPoints) {
     Edge edge(Vec2(1.5, 2), Vec2(3, -4));
     edge.Translate(Vec2(0.25, -1));
-    EXPECT_EQ(edge.start->x, 1.75);
-    EXPECT_EQ(edge.start->y, 1.0);
-    EXPECT_EQ(edge.end->x, 3.25);
-    EXPECT_EQ(edge.end->y, -5.0);
+    EXPECT_EQ(edge.start.x, 1.75);
+    EXPECT_EQ(edge.start.y, 1.0);
+    EXPECT_EQ(edge.end.x, 3.25);
+    EXPECT_EQ(edge.end.y, -5.0);
 }
 
 // A page of the screen's size with a pitch above its width and a guard row

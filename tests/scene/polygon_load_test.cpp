@@ -70,7 +70,7 @@ std::vector<Segment> Edges(const Polygon& polygon) {
         const Edge* edge = static_cast<const Edge*>(node->payload);
         EXPECT_EQ(node->key, 0u);
         EXPECT_EQ(edge->colour, 120);
-        edges.push_back({{edge->start->x, edge->start->y}, {edge->end->x, edge->end->y}});
+        edges.push_back({{edge->start.x, edge->start.y}, {edge->end.x, edge->end.y}});
     }
     return edges;
 }
@@ -120,8 +120,8 @@ TEST(PolygonLoad, NoPointIsShared) {
     size_t made = 0;
     for (const ListNode* node : Nodes(square.polygon.edges)) {
         const Edge* edge = static_cast<const Edge*>(node->payload);
-        points.insert(edge->start);
-        points.insert(edge->end);
+        points.insert(&edge->start);
+        points.insert(&edge->end);
         made += 2;
     }
     for (const ListNode* node : Nodes(square.polygon.vertices)) {

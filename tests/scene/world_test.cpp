@@ -81,7 +81,7 @@ std::vector<Polygon*> InOrder(const NodeList& list) {
 // The first vertex read from the polygon's file: the closing edge's end.
 Point FirstVertex(const Polygon& polygon) {
     const Edge* closing = static_cast<const Edge*>(polygon.edges.tail->payload);
-    return {closing->end->x, closing->end->y};
+    return {closing->end.x, closing->end.y};
 }
 
 // Where a polygon is: one edge end point and its circle's centre.
@@ -93,7 +93,7 @@ struct Place {
 Place PlaceOf(const Polygon& polygon) {
     const Edge* first = static_cast<const Edge*>(polygon.edges.head->payload);
     const Vec2& centre = *polygon.boundingCircle->centre;
-    return {{first->start->x, first->start->y}, {centre.x, centre.y}};
+    return {{first->start.x, first->start.y}, {centre.x, centre.y}};
 }
 
 class WorldFiles : public ::testing::Test {

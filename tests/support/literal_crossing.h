@@ -12,7 +12,7 @@ inline int64_t CountCrossingEdgePairs(Polygon& a, Polygon& b) {
     int64_t count = 0;
     Visit<Edge>(a.edges, [&](Edge* mine) {
         Visit<Edge>(b.edges, [&](Edge* theirs) {
-            if (SegmentsCross(*mine->start, *mine->end, *theirs->start, *theirs->end)) {
+            if (SegmentsCross(mine->start, mine->end, theirs->start, theirs->end)) {
                 ++count;
             }
         });
