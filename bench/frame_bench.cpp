@@ -1,12 +1,16 @@
 // The whole frame on a display kept in memory (update, clear, lock, draw,
 // unlock, flip, counter text) against clearing one 640 x 480 page alone,
 // for the program this benchmark is built with. Target: a frame costs at
-// most twice a clear, and allocates nothing.
+// most twice a clear, and allocates nothing. The ratio is taken from
+// clears and frames timed in turn.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/app.h"
 #include "bench/allocation_counter.h"
@@ -75,9 +79,47 @@ void BM_Frame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = perFrame;
 }
 
+// Clears and frames in turn, each timed on its own: both medians come from
+// the same moments of a machine whose speed drifts, so their ratio holds
+// better than that of two runs one after the other.
+void BM_FrameAgainstClear(benchmark::State& state) {
+    if (!StartInMemory()) {
+        state.SkipWithError("cannot start");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> clears;
+    std::vector<double> frames;
+    clears.reserve(static_cast<size_t>(state.max_iterations));
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        Clock::time_point before = Clock::now();
+        FillSurface(backBuffer, 0);
+        benchmark::ClobberMemory();
+        Clock::time_point cleared = Clock::now();
+        AppFrame();
+        benchmark::ClobberMemory();
+        Clock::time_point done = Clock::now();
+        clears.push_back(std::chrono::duration<double, std::nano>(cleared - before).count());
+        frames.push_back(std::chrono::duration<double, std::nano>(done - cleared).count());
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    double clear = median(clears);
+    double frame = median(frames);
+    state.counters["clear_ns"] = clear;
+    state.counters["frame_ns"] = frame;
+    state.counters["frame_per_clear"] = frame / clear;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ClearPage)->Name(std::string(ProgramName) + "/clear_page")->MinTime(0.3);
 BENCHMARK(BM_Frame)->Name(std::string(ProgramName) + "/frame")->MinTime(0.3);
+BENCHMARK(BM_FrameAgainstClear)
+    ->Name(std::string(ProgramName) + "/frame_against_clear")
+    ->Iterations(30000);
 
 BENCHMARK_MAIN();

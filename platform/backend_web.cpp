@@ -78,7 +78,7 @@ struct Glyph {
     int height;
     int advance;
 
-    bool Inked(int row, int column) const { return ink[row * MaxGlyphWidth + column] != 0; }
+    const uint8_t* Row(int row) const { return ink + row * MaxGlyphWidth; }
 };
 
 // The counter's glyphs, rasterized once by the browser.

@@ -8,23 +8,27 @@
 namespace platform {
 
 // glyphOf(c) gives the glyph of the byte c: its width, height and advance,
-// and Inked(row, column), true where the glyph is drawn.
+// and Row(row), the row's width bytes, 1 where the glyph is drawn. A row
+// is clipped once, and its pixels are chosen without a branch each: which
+// pixels a glyph inks follows no pattern a branch predictor could learn.
 template <class GlyphOf>
 void BlitText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,
               int width, int height, GlyphOf glyphOf) {
     long penX = x;
     for (int i = 0; i < length; ++i) {
         const auto& glyph = glyphOf(static_cast<unsigned char>(text[i]));
-        for (int row = 0; row < glyph.height; ++row) {
+        long first = penX < 0 ? -penX : 0;
+        long last = width - penX < glyph.width ? width - penX : glyph.width;
+        for (int row = 0; row < glyph.height && first < last; ++row) {
             long py = static_cast<long>(y) + row;
             if (py < 0 || py >= height) {
                 continue;
             }
-            for (int column = 0; column < glyph.width; ++column) {
-                long px = penX + column;
-                if (px >= 0 && px < width && glyph.Inked(row, column)) {
-                    pixels[py * pitch + px] = index;
-                }
+            const uint8_t* ink = glyph.Row(row);
+            uint8_t* out = pixels + py * pitch;
+            for (long column = first; column < last; ++column) {
+                uint8_t& pixel = out[penX + column];
+                pixel = ink[column] != 0 ? index : pixel;
             }
         }
         penX += glyph.advance;

@@ -34,9 +34,7 @@ struct Glyph {
     int height = 0;
     int advance = 0;
 
-    bool Inked(int row, int column) const {
-        return ink[static_cast<size_t>(row * width + column)] != 0;
-    }
+    const uint8_t* Row(int row) const { return ink.data() + static_cast<size_t>(row) * width; }
 };
 
 class Rasterizer {

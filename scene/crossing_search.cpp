@@ -839,9 +839,37 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
     return false;
 }
 
+// The note kept about the two, when it answers for their positions now:
+// asked the second way round in a frame, a pair is answered before either
+// index is brought up to date.
+const PairNote* StandingAnswer(const Polygon& a, const Polygon& b) {
+    if (a.collisionIndex == nullptr || b.collisionIndex == nullptr) {
+        return nullptr;
+    }
+    const auto* first = static_cast<const EdgeIndex*>(a.collisionIndex);
+    const auto* second = static_cast<const EdgeIndex*>(b.collisionIndex);
+    uint32_t firstMoves = a.moveCount;
+    uint32_t secondMoves = b.moveCount;
+    if (second->identity < first->identity) {
+        std::swap(first, second);
+        std::swap(firstMoves, secondMoves);
+    }
+    for (const PairNote& note : first->notes) {
+        if (note.partner == second->identity) {
+            bool current =
+                note.answered && note.ownMoves == firstMoves && note.partnerMoves == secondMoves;
+            return current ? &note : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool AnyEdgesCross(Polygon& a, Polygon& b) {
+    if (const PairNote* answer = StandingAnswer(a, b)) {
+        return answer->crossing;
+    }
     EdgeIndex* mine = &IndexOf(a);
     EdgeIndex* theirs = &IndexOf(b);
     if (mine->nodes.empty() || theirs->nodes.empty()) {

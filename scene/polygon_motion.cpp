@@ -1,4 +1,6 @@
 // A polygon's motion, collision response and drawing, run every frame.
+#include <cmath>
+
 #include "scene/collision_test.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
@@ -10,6 +12,19 @@ constexpr double TopLine = 5.0;
 constexpr double BottomLine = 475.0;
 constexpr double LeftLine = 5.0;
 constexpr double RightLine = 635.0;
+
+// Vec2::Distance from c to a point that shares one of its coordinates,
+// without the square root where it changes nothing: sqrt(0 * 0 + d * d)
+// is |d| exactly while d * d is a normal number.
+double DistanceOnLine(const Vec2& c, const Vec2& point) {
+    double dx = c.x - point.x;
+    double dy = c.y - point.y;
+    double d = dx == 0 ? std::fabs(dy) : (dy == 0 ? std::fabs(dx) : -1.0);
+    if (d >= 0x1p-500 && d <= 0x1p500) {
+        return d;
+    }
+    return c.Distance(point);
+}
 
 }  // namespace
 
@@ -29,10 +44,10 @@ bool Polygon::Collide(Polygon& other) {
 void Polygon::Move() {
     Vec2& c = *boundingCircle->centre;
     double r = boundingCircle->radius;
-    bool vertical = c.Distance(Vec2(c.x, TopLine)) < r;
-    vertical = (c.Distance(Vec2(c.x, BottomLine)) < r) || vertical;
-    bool horizontal = c.Distance(Vec2(LeftLine, c.y)) < r;
-    horizontal = (c.Distance(Vec2(RightLine, c.y)) < r) || horizontal;
+    bool vertical = DistanceOnLine(c, Vec2(c.x, TopLine)) < r;
+    vertical = (DistanceOnLine(c, Vec2(c.x, BottomLine)) < r) || vertical;
+    bool horizontal = DistanceOnLine(c, Vec2(LeftLine, c.y)) < r;
+    horizontal = (DistanceOnLine(c, Vec2(RightLine, c.y)) < r) || horizontal;
     if (horizontal) {
         velocity->x = velocity->x * -1.0;
     }

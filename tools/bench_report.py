@@ -44,10 +44,11 @@ def main():
     for program in ("edges", "circles", "circles_shown"):
         results = run(f"{build}/bench/frame_bench_{program}")
         frame_name = find(results, "polyhit-")
-        frame = time_of(results, find(results, frame_name.split("/")[0] + "/frame"))
-        clear = time_of(results, find(results, frame_name.split("/")[0] + "/clear_page"))
         name = frame_name.split("/")[0]
-        ratio = frame / clear
+        # Clears and frames timed in turn, medians of each.
+        turns = results[find(results, name + "/frame_against_clear")]
+        frame = turns["frame_ns"]
+        ratio = turns["frame_per_clear"]
         report(f"{name}: frame / clearing a page", f"{ratio:.2f} ({frame/1e3:.1f} us)",
                "at most 2", ratio <= 2)
         allocs = results[find(results, name + "/frame")]["allocs_per_frame"]

@@ -104,6 +104,8 @@ TEST(PolygonMove, BouncesOffTheBorderLinesThenMoves) {
         {"top and bottom lines: y negated once", -1000, 240, 236, {1, -1}, {1, 1}},
         {"all four lines", 320, 240, 400, {1, -1}, {-1, 1}},
         {"near a corner", 10, 10, 8, {-1, -1}, {1, 1}},
+        // 1e200 squared overflows: the distance is infinite, never below.
+        {"a distance too large to square never reaches", 320, 1e200, 2e200, {1, -1}, {-1, -1}},
     };
     for (const BounceCase& c : cases) {
         SCOPED_TRACE(c.name);
