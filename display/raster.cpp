@@ -24,6 +24,18 @@ void Put(int64_t x, int64_t y, int colour, unsigned char* buffer, int32_t pitch)
     buffer[y * pitch + x] = static_cast<unsigned char>(colour);
 }
 
+// ceil(2^32 / b) for every extent of a line on the screen: a division per
+// line would cost more than most lines' pixels.
+struct ReciprocalTable {
+    uint64_t of[ScreenWidth];
+    constexpr ReciprocalTable() : of{} {
+        for (uint64_t b = 1; b < ScreenWidth; ++b) {
+            of[b] = ((uint64_t{1} << 32) + b - 1) / b;
+        }
+    }
+};
+constexpr ReciprocalTable Reciprocals;
+
 // The stepping loop, for lines whose end points are both on the screen.
 // Lines of at most one step, rows and columns skip the error term.
 void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
@@ -56,27 +68,37 @@ void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, un
         }
         return;
     }
-    int32_t error = 0;
-    if (dx > dy) {
-        for (int32_t i = 0; i < dx; ++i) {
-            error += dy;
-            if (error > dx) {
-                error -= dx;
-                p += yStep;
-            }
-            p += xStep;
-            *p = value;
-        }
-    } else {
-        for (int32_t i = 0; i < dy; ++i) {
-            error += dx;
-            if (error > 0) {
-                error -= dy;
-                p += xStep;
-            }
-            p += yStep;
-            *p = value;
-        }
+    // Pixel k (1..n) lies k major steps and offset(k) minor steps from the
+    // start, where offset(k) = floor((k * a - 1) / b) + bias is the count of
+    // minor steps the error term of the stepping loop takes by then:
+    //   x-major (error += dy; over dx it steps y): a = dy, b = dx, bias 0,
+    //     n = dx, so the end point's row is never reached;
+    //   y-major (error += dx; over 0 it steps x): a = dx, b = dy, bias 1,
+    //     n = dy, ending on the end point.
+    // The division is a multiplication by ceil(2^32 / b), exact here: the
+    // dividend is below 2^19 and the reciprocal's excess below b < 2^10, so
+    // their product stays under 2^32. With no branch on the error term the
+    // loop runs at the same speed whatever the slope.
+    int64_t majorStep = xStep;
+    int64_t minorStep = yStep;
+    uint32_t a = static_cast<uint32_t>(dy);
+    uint32_t b = static_cast<uint32_t>(dx);
+    int64_t bias = 0;
+    if (dx <= dy) {
+        majorStep = yStep;
+        minorStep = xStep;
+        a = static_cast<uint32_t>(dx);
+        b = static_cast<uint32_t>(dy);
+        bias = 1;
+    }
+    const uint64_t reciprocal = Reciprocals.of[b];
+    unsigned char* q = p + bias * minorStep;
+    uint64_t numerator = a - 1;  // k * a - 1 for k = 1
+    for (uint32_t k = 1; k <= b; ++k) {
+        q += majorStep;
+        int64_t offset = static_cast<int64_t>((numerator * reciprocal) >> 32);
+        q[offset * minorStep] = value;
+        numerator += a;
     }
 }
 
