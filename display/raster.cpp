@@ -249,6 +249,17 @@ int RasterPixel(int32_t x, int32_t y, int colour, unsigned char* buffer, int32_t
 
 namespace {
 
+// Columns whose rows are those of another: when the centre's x is a whole
+// or half number, x - centreX is exact for every column, so the columns c
+// and sum - c (sum = 2 centreX) have offsets of one magnitude, the same
+// square root and the same rows. Only columns in [low, high] are so drawn;
+// none when low > high.
+struct Mirror {
+    int64_t sum = 0;
+    int64_t low = 1;
+    int64_t high = 0;
+};
+
 // Columns from..to of the scan, all on the screen. In each column x the
 // rows are centreY + h and centreY - h, h = sqrt(r2 - (x - centreX)^2),
 // truncated toward zero; a row shows when it is in [0, 480), which is when
@@ -338,7 +349,8 @@ void CircleColumns(int32_t from, int32_t to, double centreX, double centreY, dou
 template <bool rowsShow>
 __attribute__((target("avx"))) void CircleColumnsAvx(int32_t from, int32_t to, double centreX,
                                                      double centreY, double r2, int colour,
-                                                     unsigned char* buffer, int32_t pitch) {
+                                                     unsigned char* buffer, int32_t pitch,
+                                                     Mirror mirror) {
     unsigned char value = static_cast<unsigned char>(colour);
     const __m256d cx = _mm256_set1_pd(centreX);
     const __m256d cy = _mm256_set1_pd(centreY);
@@ -379,6 +391,22 @@ __attribute__((target("avx"))) void CircleColumnsAvx(int32_t from, int32_t to, d
                              static_cast<uint64_t>(_mm_cvtsi128_si64(upperRows)),
                              static_cast<uint64_t>(_mm_extract_epi64(upperRows, 1))};
         unsigned char* column = buffer + x;
+        if (mirror.low <= mirror.high) {
+            // Column c's rows are also those of column sum - c.
+            int64_t image = mirror.sum - x;  // lane 0's; lane k's is image - k
+            bool whole = shown == 0xFF && image <= mirror.high && image - 3 >= mirror.low;
+            for (int pair = 0; pair < 4; ++pair) {
+                int64_t lane = (pair & 1) * 2;
+                for (int64_t half = 0; half < 2; ++half) {
+                    int64_t at = image - lane - half;
+                    if (whole || ((shown & (1 << (2 * pair + half))) != 0 && at >= mirror.low &&
+                                  at <= mirror.high)) {
+                        uint64_t row = half == 0 ? pairs[pair] & 0xFFFFFFFF : pairs[pair] >> 32;
+                        buffer[static_cast<int64_t>(row) * step + at] = value;
+                    }
+                }
+            }
+        }
         if (shown == 0xFF) {
             for (int pair = 0; pair < 4; ++pair) {
                 int64_t lane = (pair & 1) * 2;
@@ -401,17 +429,26 @@ __attribute__((target("avx"))) void CircleColumnsAvx(int32_t from, int32_t to, d
 }
 #endif
 
+// Columns from..to, and with them the columns sum - c in mirror's range.
 template <bool rowsShow>
 void ScanColumns(int32_t from, int32_t to, double centreX, double centreY, double r2, int colour,
-                 unsigned char* buffer, int32_t pitch) {
+                 unsigned char* buffer, int32_t pitch, Mirror mirror = Mirror{}) {
 #if defined(POLYHIT_CIRCLE_AVX)
     static const bool avx = __builtin_cpu_supports("avx");
     if (avx) {
-        CircleColumnsAvx<rowsShow>(from, to, centreX, centreY, r2, colour, buffer, pitch);
+        CircleColumnsAvx<rowsShow>(from, to, centreX, centreY, r2, colour, buffer, pitch, mirror);
         return;
     }
 #endif
     CircleColumns<rowsShow>(from, to, centreX, centreY, r2, colour, buffer, pitch);
+    if (mirror.low <= mirror.high) {
+        int64_t low = std::max<int64_t>(mirror.low, mirror.sum - to);
+        int64_t high = std::min<int64_t>(mirror.high, mirror.sum - from);
+        if (low <= high) {
+            CircleColumns<rowsShow>(static_cast<int32_t>(low), static_cast<int32_t>(high), centreX,
+                                    centreY, r2, colour, buffer, pitch);
+        }
+    }
 }
 
 // The last column of a run from x to last that lies left of right (the
@@ -470,8 +507,29 @@ void RasterCircle(double centreX, double centreY, double radius, int colour,
     // are on the screen every row with a real height is.
     double reach = std::sqrt(r2);
     if (centreY + reach < ScreenHeight && centreY - reach > -1) {
-        ScanColumns<true>(first, LastColumnBefore(centreX + radius, first, ScreenWidth - 1),
-                          centreX, centreY, r2, colour, buffer, lockedPitch);
+        int32_t last = LastColumnBefore(centreX + radius, first, ScreenWidth - 1);
+        double twice = centreX * 2;
+        if (twice == std::trunc(twice) && std::fabs(centreX) < 0x1p40) {
+            // The columns left of the centre, each with its mirror image on
+            // the right; then the right columns whose image is off the scan.
+            Mirror mirror;
+            mirror.sum = static_cast<int64_t>(twice);
+            int32_t middle = static_cast<int32_t>(std::floor(centreX));
+            int32_t leftEnd = std::min(last, middle);
+            mirror.low = std::max<int64_t>(static_cast<int64_t>(leftEnd) + 1, first);
+            mirror.high = last;
+            if (first <= leftEnd) {
+                ScanColumns<true>(first, leftEnd, centreX, centreY, r2, colour, buffer, lockedPitch,
+                                  mirror);
+            }
+            int64_t rightStart = std::max<int64_t>(mirror.low, mirror.sum - first + 1);
+            if (rightStart <= last) {
+                ScanColumns<true>(static_cast<int32_t>(rightStart), last, centreX, centreY, r2,
+                                  colour, buffer, lockedPitch);
+            }
+            return;
+        }
+        ScanColumns<true>(first, last, centreX, centreY, r2, colour, buffer, lockedPitch);
         return;
     }
     // Only the columns whose rows can reach the screen are scanned: a row

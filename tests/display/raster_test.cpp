@@ -535,6 +535,9 @@ TEST_F(RasterCircleTest, ClippedCircleIsTheCroppedColumnScan) {
                 cx = std::trunc(cx);
                 cy = std::trunc(cy);
                 r = std::trunc(r);
+            } else if (i % 3 == 1) {
+                // Half-number centres, whose columns pair up about the centre.
+                cx = std::trunc(cx) + 0.5;
             }
             SCOPED_TRACE(::testing::Message() << "centre (" << cx << "," << cy << ") radius " << r
                                               << ", pitch " << pitch);
