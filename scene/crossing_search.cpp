@@ -163,6 +163,9 @@ struct EdgeIndex {
     // twice it (a line's direction as a point on a circle).
     std::vector<double> keys[5];
     std::vector<PairNote> notes;
+    // Where the next note asked for is likely to be: a World asks about
+    // the partners in the same order every frame.
+    size_t nextNote = 0;
 };
 
 uint64_t NextSerial() {
@@ -652,11 +655,27 @@ const std::vector<uint32_t>* ClosePairs(const EdgeIndex& a, const EdgeIndex& b, 
 // polygon has seven); a new partner beyond them replaces the oldest note.
 constexpr size_t NoteLimit = 32;
 
-PairNote& NoteAbout(EdgeIndex& index, const EdgeIndex& partner) {
-    for (PairNote& note : index.notes) {
-        if (note.partner == partner.identity) {
-            return note;
+// The note about the partner of that identity, or null: tried first where
+// the last one found was followed.
+PairNote* FindNote(EdgeIndex& index, uint64_t partner) {
+    size_t count = index.notes.size();
+    if (index.nextNote < count && index.notes[index.nextNote].partner == partner) {
+        PairNote& note = index.notes[index.nextNote];
+        index.nextNote = index.nextNote + 1 == count ? 0 : index.nextNote + 1;
+        return &note;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (index.notes[i].partner == partner) {
+            index.nextNote = i + 1 == count ? 0 : i + 1;
+            return &index.notes[i];
         }
+    }
+    return nullptr;
+}
+
+PairNote& NoteAbout(EdgeIndex& index, const EdgeIndex& partner) {
+    if (PairNote* note = FindNote(index, partner.identity)) {
+        return *note;
     }
     if (index.notes.size() == NoteLimit) {
         index.notes.erase(index.notes.begin());
@@ -842,26 +861,22 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
 // The note kept about the two, when it answers for their positions now:
 // asked the second way round in a frame, a pair is answered before either
 // index is brought up to date.
-const PairNote* StandingAnswer(const Polygon& a, const Polygon& b) {
+const PairNote* StandingAnswer(Polygon& a, Polygon& b) {
     if (a.collisionIndex == nullptr || b.collisionIndex == nullptr) {
         return nullptr;
     }
-    const auto* first = static_cast<const EdgeIndex*>(a.collisionIndex);
-    const auto* second = static_cast<const EdgeIndex*>(b.collisionIndex);
+    auto* first = static_cast<EdgeIndex*>(a.collisionIndex);
+    auto* second = static_cast<EdgeIndex*>(b.collisionIndex);
     uint32_t firstMoves = a.moveCount;
     uint32_t secondMoves = b.moveCount;
     if (second->identity < first->identity) {
         std::swap(first, second);
         std::swap(firstMoves, secondMoves);
     }
-    for (const PairNote& note : first->notes) {
-        if (note.partner == second->identity) {
-            bool current =
-                note.answered && note.ownMoves == firstMoves && note.partnerMoves == secondMoves;
-            return current ? &note : nullptr;
-        }
-    }
-    return nullptr;
+    const PairNote* note = FindNote(*first, second->identity);
+    bool current = note != nullptr && note->answered && note->ownMoves == firstMoves &&
+                   note->partnerMoves == secondMoves;
+    return current ? note : nullptr;
 }
 
 }  // namespace
