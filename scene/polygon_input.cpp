@@ -294,6 +294,66 @@ DecimalValue DecimalByStrtod(const char* begin, const char* end) {
     return {value, errno == ERANGE};
 }
 
+bool DecimalInOneOperation(const char* begin, const char* end, double& value) {
+    // 10^0 to 10^22: every one exact in a double.
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int LargestPower = 22;
+    uint64_t digits = 0;  // at most 19 of them: below 2^64
+    int exponent = 0;
+    bool afterPoint = false;
+    const char* c = begin;
+    for (; c < end && (IsDigit(*c) || *c == '.'); ++c) {
+        if (*c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + static_cast<uint64_t>(*c - '0');
+        exponent -= afterPoint ? 1 : 0;
+    }
+    if (c < end) {
+        ++c;  // the exponent's e
+        bool negative = c < end && *c == '-';
+        c += c < end && IsSign(*c) ? 1 : 0;
+        int written = 0;
+        for (; c < end; ++c) {
+            if (written > 1000) {
+                return false;  // far beyond the powers at hand
+            }
+            written = written * 10 + (*c - '0');
+        }
+        exponent += negative ? -written : written;
+    }
+    if (digits == 0) {
+        value = 0;
+        return true;
+    }
+    if (digits > (uint64_t{1} << 53) || exponent < -LargestPower || exponent > LargestPower) {
+        return false;
+    }
+    double exact = static_cast<double>(digits);
+    value = exponent >= 0 ? exact * Powers[exponent] : exact / Powers[-exponent];
+    return true;
+}
+
+namespace {
+
+// The one operation where it gives the value, else the library's reader.
+DecimalValue DecimalQuickly(const char* begin, const char* end) {
+    double value = 0;
+    if (DecimalInOneOperation(begin, end, value)) {
+        return {value, false};
+    }
+#if POLYHIT_HAVE_FROM_CHARS_DOUBLE
+    return DecimalByFromChars(begin, end);
+#else
+    return DecimalByStrtod(begin, end);
+#endif
+}
+
+}  // namespace
+
 float CoordinateValueBy(DecimalReader reader, const char* text, int length) {
     const char* begin = text;
     const char* end = text + length;
@@ -325,11 +385,7 @@ float CoordinateValueBy(DecimalReader reader, const char* text, int length) {
 }
 
 float CoordinateValue(const char* text, int length) {
-#if POLYHIT_HAVE_FROM_CHARS_DOUBLE
-    return CoordinateValueBy(DecimalByFromChars, text, length);
-#else
-    return CoordinateValueBy(DecimalByStrtod, text, length);
-#endif
+    return CoordinateValueBy(DecimalQuickly, text, length);
 }
 
 std::string DescribeRefusal(const PolygonInput& input) {

@@ -112,5 +112,11 @@ using DecimalReader = DecimalValue (*)(const char* begin, const char* end);
 DecimalValue DecimalByFromChars(const char* begin, const char* end);
 #endif
 DecimalValue DecimalByStrtod(const char* begin, const char* end);
+// The double nearest to the same text, when one IEEE operation on exact
+// values gives it (Clinger's fast path): its digits as an integer of at
+// most 2^53, times or divided by a power of ten of at most 10^22, rounded
+// once. False, with value unchanged, for other texts; coordinates are
+// then read by one of the two above.
+bool DecimalInOneOperation(const char* begin, const char* end, double& value);
 // CoordinateValue through the given reader.
 float CoordinateValueBy(DecimalReader reader, const char* text, int length);

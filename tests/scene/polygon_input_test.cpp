@@ -439,9 +439,10 @@ TEST(PolygonInput, ReadsTheSameWhereverTheDataIsCut) {
 
 #if POLYHIT_HAVE_FROM_CHARS_DOUBLE
 // A toolchain with no std::from_chars for double reads coordinates with
-// strtod: on the same text both must give the same double and the same
-// coordinate, at halfway points, range ends and subnormals as anywhere.
-TEST(PolygonInputCoordinate, StrtodReadsAsFromCharsDoes) {
+// strtod, and texts of few digits take one IEEE operation: on the same text
+// all must give the same double and the same coordinate, at halfway
+// points, range ends and subnormals as anywhere.
+TEST(PolygonInputCoordinate, EveryWayOfReadingGivesWhatFromCharsGives) {
     std::vector<std::string> texts = {
         "0",
         "0.",
@@ -511,6 +512,7 @@ TEST(PolygonInputCoordinate, StrtodReadsAsFromCharsDoes) {
         }
         texts.push_back(text);
     }
+    size_t quickOnes = 0;
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         const char* begin = text.data();
@@ -525,15 +527,26 @@ TEST(PolygonInputCoordinate, StrtodReadsAsFromCharsDoes) {
             std::memcpy(&b, &byFromChars.value, sizeof b);
             ASSERT_EQ(a, b);
         }
+        double quick = 0;
+        if (DecimalInOneOperation(begin, end, quick)) {
+            ++quickOnes;
+            ASSERT_FALSE(byFromChars.outOfRange);
+            uint64_t a = 0;
+            uint64_t b = 0;
+            std::memcpy(&a, &quick, sizeof a);
+            std::memcpy(&b, &byFromChars.value, sizeof b);
+            ASSERT_EQ(a, b) << "one operation gives " << quick;
+        }
         int length = static_cast<int>(text.size());
         float viaStrtod = CoordinateValueBy(DecimalByStrtod, text.data(), length);
         float viaFromChars = CoordinateValueBy(DecimalByFromChars, text.data(), length);
-        uint32_t a = 0;
-        uint32_t b = 0;
-        std::memcpy(&a, &viaStrtod, sizeof a);
-        std::memcpy(&b, &viaFromChars, sizeof b);
-        ASSERT_EQ(a, b);
+        float asRead = CoordinateValue(text.data(), length);
+        ASSERT_EQ(Bits(viaStrtod), Bits(viaFromChars));
+        ASSERT_EQ(Bits(asRead), Bits(viaFromChars));
     }
+    // The texts reach the one-operation path often, and leave it too.
+    EXPECT_GT(quickOnes, texts.size() / 4);
+    EXPECT_LT(quickOnes, texts.size());
 }
 #endif
 
