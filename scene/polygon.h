@@ -55,8 +55,9 @@ class Polygon {
     void DrawEdges(unsigned char* buffer);
 
   private:
-    // Links the vertex nodes, made in file order, into the vertex list.
-    void LinkVertices(std::vector<ListNode*>& nodes);
+    // Makes the vertices, given in file order, and links them into the
+    // vertex list.
+    void LinkVertices(const std::vector<Vec2>& positions);
     // Frees the edges and vertices and empties both lists: for a refused
     // read, and when the polygon goes.
     void DiscardOutline();

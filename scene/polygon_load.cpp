@@ -58,9 +58,8 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
         }
         float x = 0;
         float y = 0;
-        Vec2 first(0, 0);
-        Vec2* previous = nullptr;
-        std::vector<ListNode*> vertexNodes;
+        Vec2 previous(0, 0);
+        std::vector<Vec2> positions;  // the vertices in file order
         for (int32_t i = 1; input.refusal == PolygonRefusal::None && i <= n; ++i) {
             input.ReadCoordinate(x);
             input.ReadCoordinate(y);
@@ -75,19 +74,18 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
                 input.refusal = PolygonRefusal::NoFirstVertex;
                 break;
             }
-            Vec2* vertex = outline->NewVertex(x, y);
+            Vec2 vertex(x, y);
             if (i == 1) {
-                first = *vertex;
-                vertexNodes.reserve(static_cast<size_t>(n));
+                positions.reserve(static_cast<size_t>(n));
             } else {
-                edges.Append(outline->NewEdge(*vertex, *previous));
+                edges.Append(outline->NewEdge(vertex, previous));
             }
-            vertexNodes.push_back(outline->NewVertexNode(vertex, VertexKey(y)));
+            positions.push_back(vertex);
             previous = vertex;
         }
         if (input.refusal == PolygonRefusal::None) {
-            edges.Append(outline->NewEdge(*previous, first));
-            LinkVertices(vertexNodes);
+            edges.Append(outline->NewEdge(previous, positions.front()));
+            LinkVertices(positions);
         } else {
             DiscardOutline();
         }
@@ -95,36 +93,42 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
     velocity = HeapNew<Vec2>(static_cast<double>(velocityX), static_cast<double>(velocityY));
 }
 
-void Polygon::LinkVertices(std::vector<ListNode*>& nodes) {
+void Polygon::LinkVertices(const std::vector<Vec2>& positions) {
     // Inserted one by one, each vertex would go in front of every vertex
     // already there with the same or a greater key: the list ends in
     // ascending key order, and among equal keys the one read last comes
-    // first. A stable sort by key of the nodes in reverse file order gives
-    // the same list without the walks: a radix sort, a byte of the key at
-    // a time, skipping the bytes all keys share.
-    if (nodes.empty()) {
-        return;
+    // first. A stable sort by key of the vertices in reverse file order
+    // gives the same list without the walks: a radix sort, a byte of the
+    // key at a time, skipping the bytes all keys share. The vertices and
+    // their nodes are then made in list order, so that a walk over the
+    // list runs through memory in order.
+    size_t count = positions.size();
+    std::vector<uint64_t> order(count);  // key, then file position
+    for (size_t i = 0; i < count; ++i) {
+        size_t at = count - 1 - i;
+        order[i] = (static_cast<uint64_t>(VertexKey(positions[at].y)) << 32) | at;
     }
-    std::reverse(nodes.begin(), nodes.end());
-    std::vector<ListNode*> sorted(nodes.size());
-    for (int shift = 0; shift < 32; shift += 8) {
+    std::vector<uint64_t> sorted(count);
+    for (int shift = 32; shift < 64 && count != 0; shift += 8) {
         size_t counts[257] = {};
-        for (const ListNode* node : nodes) {
-            ++counts[((node->key >> shift) & 0xFFu) + 1];
+        for (uint64_t entry : order) {
+            ++counts[((entry >> shift) & 0xFFu) + 1];
         }
-        if (counts[((nodes.front()->key >> shift) & 0xFFu) + 1] == nodes.size()) {
+        if (counts[((order.front() >> shift) & 0xFFu) + 1] == count) {
             continue;
         }
         for (int digit = 1; digit <= 256; ++digit) {
             counts[digit] += counts[digit - 1];
         }
-        for (ListNode* node : nodes) {
-            sorted[counts[(node->key >> shift) & 0xFFu]++] = node;
+        for (uint64_t entry : order) {
+            sorted[counts[(entry >> shift) & 0xFFu]++] = entry;
         }
-        nodes.swap(sorted);
+        order.swap(sorted);
     }
-    for (ListNode* node : nodes) {
-        vertices.Append(node);
+    for (uint64_t entry : order) {
+        const Vec2& at = positions[entry & 0xFFFFFFFFu];
+        vertices.Append(outline->NewVertexNode(outline->NewVertex(at.x, at.y),
+                                               static_cast<uint32_t>(entry >> 32)));
     }
 }
 
