@@ -220,37 +220,46 @@ void PolygonInput::ReadCoordinate(float& target) {
     if (failed || !SkipWhitespace()) {
         return;
     }
-    char text[CoordinateLimit];
+    // The number is scanned where it lies, ahead of the read position, and
+    // taken whole at the end. at(i) is looked at only after the characters
+    // before it were seen to be part of the number, so none of them ended
+    // the data: only the character itself needs the test for 0x1A.
+    auto at = [this](int ahead) {
+        if (position + ahead < limit) {
+            char c = chunk[position + ahead];
+            return c == TextEndByte ? EndOfData : static_cast<unsigned char>(c);
+        }
+        return PeekSlowly(ahead);
+    };
     int length = 0;
     bool sawDigit = false;
     bool sawPoint = false;
-    auto take = [&] {
-        text[length++] = static_cast<char>(Peek(0));
-        Take();
-    };
-    if (IsSign(Peek(0))) {
-        take();
+    if (IsSign(at(0))) {
+        ++length;
     }
-    while (length < CoordinateLimit && (IsDigit(Peek(0)) || (Peek(0) == '.' && !sawPoint))) {
-        if (Peek(0) == '.') {
+    while (length < CoordinateLimit && (IsDigit(at(length)) || (at(length) == '.' && !sawPoint))) {
+        if (at(length) == '.') {
             sawPoint = true;
         } else {
             sawDigit = true;
         }
-        take();
+        ++length;
     }
     // An exponent belongs to the number only when it is well formed.
-    bool exponent = sawDigit && (Peek(0) == 'e' || Peek(0) == 'E') &&
-                    (IsDigit(Peek(1)) || (IsSign(Peek(1)) && IsDigit(Peek(2))));
+    bool exponent =
+        sawDigit && (at(length) == 'e' || at(length) == 'E') &&
+        (IsDigit(at(length + 1)) || (IsSign(at(length + 1)) && IsDigit(at(length + 2))));
     if (exponent && length < CoordinateLimit) {
-        take();
-        if (length < CoordinateLimit && IsSign(Peek(0))) {
-            take();
+        ++length;
+        if (length < CoordinateLimit && IsSign(at(length))) {
+            ++length;
         }
-        while (length < CoordinateLimit && IsDigit(Peek(0))) {
-            take();
+        while (length < CoordinateLimit && IsDigit(at(length))) {
+            ++length;
         }
     }
+    const char* text = chunk + position;  // every character scanned is in the chunk
+    position += length;
     if (!sawDigit) {
         failed = true;
         if (length > 0) {
