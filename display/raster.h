@@ -17,6 +17,10 @@ constexpr int32_t ScreenHeight = 480;
 int RasterLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
                int32_t pitch);
 
+// RasterLine for end points the caller has seen to be on the screen.
+void RasterLineOnScreen(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
+                        unsigned char* buffer, int32_t pitch);
+
 // One pixel in the colour's low byte. Returns 1.
 int RasterPixel(int32_t x, int32_t y, int colour, unsigned char* buffer, int32_t pitch);
 

@@ -288,6 +288,11 @@ TEST_F(OutlineDraw, EdgeDrawIsOneRasterLineBetweenTruncatedEnds) {
         {"infinite end points", {inf, 50}, {-inf, 450}, true, max, 50, min, 450},
         {"NaN start draws nothing", {nan, 10}, {20, 10}, false, 0, 0, 0, 0},
         {"NaN end draws nothing", {10, 10}, {20, nan}, false, 0, 0, 0, 0},
+        // At the screen's edges, where an edge stops being wholly on it.
+        {"the screen's last column and row", {639.99, 479.99}, {0, 0}, true, 639, 479, 0, 0},
+        {"one past the last column", {640, 10}, {600, 10}, true, 640, 10, 600, 10},
+        {"one past the last row", {10, 470}, {10, 480}, true, 10, 470, 10, 480},
+        {"a hair below zero still truncates to 0", {-1e-300, 9}, {5, -0.0}, true, 0, 9, 5, 0},
     };
     for (const EdgeDrawCase& c : cases) {
         SCOPED_TRACE(c.name);
