@@ -38,9 +38,9 @@ constexpr ReciprocalTable Reciprocals;
 
 // The stepping loop, for lines whose end points are both on the screen.
 // Rows and columns skip the error term; lines of at most one step never
-// come here (RasterLineOnScreen draws them).
-[[gnu::noinline]] void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
-                                    unsigned char* buffer, int32_t pitch) {
+// come here (RasterShortLine draws them).
+void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
+                  int32_t pitch) {
     unsigned char* p = buffer + static_cast<int64_t>(y0) * pitch + x0;
     unsigned char value = static_cast<unsigned char>(colour);
     int32_t dx = x1 - x0;
@@ -226,26 +226,12 @@ void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, uns
 
 }  // namespace
 
-void RasterLineOnScreen(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
-                        unsigned char* buffer, int32_t pitch) {
-    // A line of at most one step lands on its end point in both branches.
-    // Most edges of a detailed outline are such, so they are drawn here,
-    // before the set-up of a longer line.
-    int32_t dx = x1 - x0;
-    int32_t dy = y1 - y0;
-    if (static_cast<uint32_t>(dx + 1) <= 2 && static_cast<uint32_t>(dy + 1) <= 2) {
-        unsigned char* p = buffer + static_cast<int64_t>(y0) * pitch + x0;
-        p[0] = static_cast<unsigned char>(colour);
-        p[dx + static_cast<int64_t>(dy) * pitch] = static_cast<unsigned char>(colour);
-        return;
-    }
-    SteppingLine(x0, y0, x1, y1, colour, buffer, pitch);
-}
-
 int RasterLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
                int32_t pitch) {
     if (OnScreen(x0, y0) && OnScreen(x1, y1)) {
-        RasterLineOnScreen(x0, y0, x1, y1, colour, buffer, pitch);
+        if (!RasterShortLine(x0, y0, x1, y1, colour, buffer, pitch)) {
+            SteppingLine(x0, y0, x1, y1, colour, buffer, pitch);
+        }
     } else {
         ClippedLine(x0, y0, x1, y1, colour, buffer, pitch);
     }

@@ -17,9 +17,22 @@ constexpr int32_t ScreenHeight = 480;
 int RasterLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
                int32_t pitch);
 
-// RasterLine for end points the caller has seen to be on the screen.
-void RasterLineOnScreen(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
-                        unsigned char* buffer, int32_t pitch);
+// RasterLine for a line of at most one step whose end points the caller
+// has seen to be on the screen: such a line lands on its end point in both
+// branches. Most edges of a detailed outline are such, so they take no
+// call. False, with nothing drawn, for a longer line.
+inline bool RasterShortLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
+                            unsigned char* buffer, int32_t pitch) {
+    int32_t dx = x1 - x0;
+    int32_t dy = y1 - y0;
+    if (static_cast<uint32_t>(dx + 1) > 2 || static_cast<uint32_t>(dy + 1) > 2) {
+        return false;
+    }
+    unsigned char* p = buffer + static_cast<int64_t>(y0) * pitch + x0;
+    p[0] = static_cast<unsigned char>(colour);
+    p[dx + static_cast<int64_t>(dy) * pitch] = static_cast<unsigned char>(colour);
+    return true;
+}
 
 // One pixel in the colour's low byte. Returns 1.
 int RasterPixel(int32_t x, int32_t y, int colour, unsigned char* buffer, int32_t pitch);

@@ -4,7 +4,7 @@
 #include "display/pixel_coordinate.h"
 #include "display/raster.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -12,50 +12,40 @@ Edge::Edge(const Vec2& s, const Vec2& e) : start(s), end(e), colour(OutlineColou
 
 namespace {
 
-// Whether both end points lie on the screen, and their pixels when they
-// do: truncation of values in [0, 640) and [0, 480) needs none of the
-// care ToPixel takes, and a NaN is on no screen. Most edges of a scene
-// are drawn through here.
-bool PixelsOnScreen(const Vec2& start, const Vec2& end, int32_t pixels[4]) {
-#if defined(__SSE2__)
-    __m128d from = _mm_loadu_pd(&start.x);
-    __m128d to = _mm_loadu_pd(&end.x);
-    const __m128d low = _mm_setzero_pd();
-    const __m128d high = _mm_set_pd(ScreenHeight, ScreenWidth);
-    __m128d inside = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(from, low), _mm_cmplt_pd(from, high)),
-                                _mm_and_pd(_mm_cmpge_pd(to, low), _mm_cmplt_pd(to, high)));
-    if (_mm_movemask_pd(inside) != 3) {
-        return false;
+// Any edge, with every end point made a pixel the careful way. Kept out of
+// line so that the common case below needs no registers saved for it.
+[[gnu::noinline]] void DrawClipped(const Edge& edge, unsigned char* buffer) {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    if (ToPixel(edge.start.x, x0) && ToPixel(edge.start.y, y0) && ToPixel(edge.end.x, x1) &&
+        ToPixel(edge.end.y, y1)) {
+        RasterLine(x0, y0, x1, y1, edge.colour, buffer, lockedPitch);
     }
-    __m128i truncated = _mm_unpacklo_epi64(_mm_cvttpd_epi32(from), _mm_cvttpd_epi32(to));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), truncated);
-    return true;
-#else
-    const double values[4] = {start.x, start.y, end.x, end.y};
-    const double limits[4] = {ScreenWidth, ScreenHeight, ScreenWidth, ScreenHeight};
-    for (int i = 0; i < 4; ++i) {
-        if (!(values[i] >= 0 && values[i] < limits[i])) {
-            return false;
-        }
-        pixels[i] = static_cast<int32_t>(values[i]);
-    }
-    return true;
-#endif
 }
 
 }  // namespace
 
 void Edge::Draw(unsigned char* buffer) const {
-    int32_t on[4];
-    if (PixelsOnScreen(start, end, on)) {
-        RasterLineOnScreen(on[0], on[1], on[2], on[3], colour, buffer, lockedPitch);
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Most edges of a detailed outline lie on the screen and are at most a
+    // step long: their ends are truncated two at a time and drawn here. A
+    // value with no int (NaN, or beyond the int range) truncates to
+    // INT32_MIN, off the screen, and goes the careful way with the rest.
+    uint64_t from =
+        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_cvttpd_epi32(_mm_loadu_pd(&start.x))));
+    uint64_t to = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_cvttpd_epi32(_mm_loadu_pd(&end.x))));
+    uint32_t fromX = static_cast<uint32_t>(from);
+    uint32_t fromY = static_cast<uint32_t>(from >> 32);
+    uint32_t toX = static_cast<uint32_t>(to);
+    uint32_t toY = static_cast<uint32_t>(to >> 32);
+    if (fromX < ScreenWidth && fromY < ScreenHeight && toX < ScreenWidth && toY < ScreenHeight &&
+        RasterShortLine(static_cast<int32_t>(fromX), static_cast<int32_t>(fromY),
+                        static_cast<int32_t>(toX), static_cast<int32_t>(toY), colour, buffer,
+                        lockedPitch)) {
         return;
     }
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    if (ToPixel(start.x, x0) && ToPixel(start.y, y0) && ToPixel(end.x, x1) && ToPixel(end.y, y1)) {
-        RasterLine(x0, y0, x1, y1, colour, buffer, lockedPitch);
-    }
+#endif
+    DrawClipped(*this, buffer);
 }
