@@ -54,7 +54,9 @@ void Polygon::Move() {
     if (vertical) {
         velocity->y = velocity->y * -1.0;
     }
-    const Vec2& step = *velocity;
+    // A copy: no edge point is the velocity, and held apart from them it
+    // stays in registers through the walk.
+    const Vec2 step = *velocity;
     Visit<Edge>(edges, [&](Edge* edge) { edge->Translate(step); });
     c.Add(step);
     ++moveCount;
