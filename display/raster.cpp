@@ -25,16 +25,17 @@ void Put(int64_t x, int64_t y, int colour, unsigned char* buffer, int32_t pitch)
 }
 
 // ceil(2^32 / b) for every extent of a line on the screen: a division per
-// line would cost more than most lines' pixels.
+// line would cost more than most lines' pixels. Filled when the program
+// starts rather than stored in it, which keeps the page's download small.
 struct ReciprocalTable {
     uint64_t of[ScreenWidth];
-    constexpr ReciprocalTable() : of{} {
+    ReciprocalTable() : of{} {
         for (uint64_t b = 1; b < ScreenWidth; ++b) {
             of[b] = ((uint64_t{1} << 32) + b - 1) / b;
         }
     }
 };
-constexpr ReciprocalTable Reciprocals;
+const ReciprocalTable Reciprocals;
 
 // The stepping loop, for lines whose end points are both on the screen.
 // Rows and columns skip the error term; lines of at most one step never
