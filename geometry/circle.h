@@ -25,3 +25,11 @@ class Circle {
     // The outline, into the locked buffer (pitch: the drawing target's).
     void Draw(unsigned char* buffer) const;
 };
+
+// The circle on p and q as a diameter: centre their midpoint, radius half
+// their distance. A new heap circle; the caller owns it.
+Circle* TwoPointCircle(const Vec2& p, const Vec2& q);
+// The circle through p, q and r, from the rows x, y, 1, -(x^2 + y^2) of
+// the three in this order, solved with SolveLinear3. A new heap circle;
+// the caller owns it.
+Circle* ThreePointCircle(const Vec2& p, const Vec2& q, const Vec2& r);

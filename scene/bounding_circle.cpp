@@ -5,7 +5,6 @@
 
 #include "build_settings.h"
 #include "geometry/heap.h"
-#include "geometry/linear_solver.h"
 #include "scene/polygon.h"
 
 namespace {
@@ -36,29 +35,6 @@ double AngleOf(const Vec2& a, const Vec2& apex, const Vec2& b) {
     Vec2 at(apex);
     Vec2 to(b);
     return AngleAt(from, at, to);
-}
-
-Circle* TwoPointCircle(const Vec2& p, const Vec2& q) {
-    Vec2* middle = p.Midpoint(q);
-    Circle* circle = HeapNew<Circle>(*middle, p.Distance(q) * 0.5);
-    delete middle;
-    return circle;
-}
-
-Circle* ThreePointCircle(const Vec2& p, const Vec2& q, const Vec2& r) {
-    double m[3][4];
-    const Vec2* points[3] = {&p, &q, &r};
-    for (int i = 0; i < 3; ++i) {
-        double x = points[i]->x;
-        double y = points[i]->y;
-        m[i][0] = x;
-        m[i][1] = y;
-        m[i][2] = 1.0;
-        m[i][3] = -(x * x + y * y);
-    }
-    double def[3];
-    SolveLinear3(m, def);
-    return HeapNew<Circle>(def[0], def[1], def[2]);
 }
 
 // The first vertex, in list order, whose position differs from a's and,

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "geometry/linear_solver.h"
 #include "scene/polygon.h"
 
 namespace {
@@ -211,9 +210,9 @@ std::vector<double> LiteralCircle(Polygon& polygon) {
     auto open = [](const Vec2& u, const Vec2& v, const Vec2& w) {
         return (u.x - v.x) * (w.x - v.x) + (u.y - v.y) * (w.y - v.y) <= 0;
     };
-    auto twoPoint = [](const Vec2& a, const Vec2& b) {
-        std::unique_ptr<Vec2> middle(a.Midpoint(b));
-        return std::vector<double>{middle->x, middle->y, a.Distance(b) * 0.5};
+    auto asFigures = [](Circle* made) {
+        std::unique_ptr<Circle> circle(made);
+        return std::vector<double>{circle->centre->x, circle->centre->y, circle->radius};
     };
     Vec2* p = list[0];
     Vec2* second = firstOther(p, nullptr);
@@ -221,7 +220,7 @@ std::vector<double> LiteralCircle(Polygon& polygon) {
         return {p->x, p->y, 0.0};
     }
     if (firstOther(p, second) == nullptr) {
-        return twoPoint(*p, *second);
+        return asFigures(TwoPointCircle(*p, *second));
     }
     Vec2* q = list[1];
     Vec2* r = nullptr;
@@ -258,22 +257,9 @@ std::vector<double> LiteralCircle(Polygon& polygon) {
         }
     }
     if (open(*q, *r, *p)) {
-        return twoPoint(*p, *q);
+        return asFigures(TwoPointCircle(*p, *q));
     }
-    double m[3][4];
-    const Vec2* rows[3] = {p, q, r};
-    for (int i = 0; i < 3; ++i) {
-        double x = rows[i]->x;
-        double y = rows[i]->y;
-        m[i][0] = x;
-        m[i][1] = y;
-        m[i][2] = 1.0;
-        m[i][3] = -(x * x + y * y);
-    }
-    double def[3];
-    SolveLinear3(m, def);
-    Circle circle(def[0], def[1], def[2]);
-    return {circle.centre->x, circle.centre->y, circle.radius};
+    return asFigures(ThreePointCircle(*p, *q, *r));
 }
 
 // The searches stop early (the replacement search walks from the tail):
