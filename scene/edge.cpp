@@ -25,14 +25,23 @@ namespace {
     }
 }
 
+// A longer edge wholly on the screen, out of line for the same reason:
+// its ends truncate onto the screen, so they need no ToPixel.
+[[gnu::noinline]] void DrawLongOnScreen(const Edge& edge, unsigned char* buffer) {
+    RasterLineOnTarget(static_cast<int32_t>(edge.start.x), static_cast<int32_t>(edge.start.y),
+                       static_cast<int32_t>(edge.end.x), static_cast<int32_t>(edge.end.y),
+                       edge.colour, buffer);
+}
+
 }  // namespace
 
 void Edge::Draw(unsigned char* buffer) const {
 #if defined(__SSE2__) && defined(__x86_64__)
-    // Most edges of a detailed outline lie on the screen and are at most a
-    // step long: their ends are truncated two at a time and drawn here. A
-    // value with no int (NaN, or beyond the int range) truncates to
-    // INT32_MIN, off the screen, and goes the careful way with the rest.
+    // Most edges of a detailed outline lie on the screen, and most of
+    // those are at most a step long: their ends are truncated two at a
+    // time, and the short ones drawn here. A value with no int (NaN, or
+    // beyond the int range) truncates to INT32_MIN, off the screen, and
+    // goes the careful way with the rest.
     uint64_t from =
         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_cvttpd_epi32(_mm_loadu_pd(&start.x))));
     uint64_t to = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_cvttpd_epi32(_mm_loadu_pd(&end.x))));
@@ -40,10 +49,14 @@ void Edge::Draw(unsigned char* buffer) const {
     uint32_t fromY = static_cast<uint32_t>(from >> 32);
     uint32_t toX = static_cast<uint32_t>(to);
     uint32_t toY = static_cast<uint32_t>(to >> 32);
-    if (fromX < ScreenWidth && fromY < ScreenHeight && toX < ScreenWidth && toY < ScreenHeight &&
-        RasterShortLine(static_cast<int32_t>(fromX), static_cast<int32_t>(fromY),
-                        static_cast<int32_t>(toX), static_cast<int32_t>(toY), colour, buffer,
-                        lockedPitch)) {
+    if (fromX < ScreenWidth && fromY < ScreenHeight && toX < ScreenWidth && toY < ScreenHeight) {
+        int32_t x0 = static_cast<int32_t>(fromX);
+        int32_t y0 = static_cast<int32_t>(fromY);
+        int32_t x1 = static_cast<int32_t>(toX);
+        int32_t y1 = static_cast<int32_t>(toY);
+        if (!RasterShortLine(x0, y0, x1, y1, colour, buffer, lockedPitch)) {
+            DrawLongOnScreen(*this, buffer);
+        }
         return;
     }
 #endif
