@@ -520,13 +520,14 @@ void RasterCircle(double centreX, double centreY, double radius, int colour,
             // the right; then the right columns whose image is off the scan.
             Mirror mirror;
             mirror.sum = static_cast<int64_t>(twice);
-            int32_t middle = static_cast<int32_t>(std::floor(centreX));
-            int32_t leftEnd = std::min(last, middle);
-            mirror.low = std::max<int64_t>(static_cast<int64_t>(leftEnd) + 1, first);
+            // In 64 bits: the centre may lie far beyond the int range.
+            int64_t middle = static_cast<int64_t>(std::floor(centreX));
+            int64_t leftEnd = std::min<int64_t>(last, middle);
+            mirror.low = std::max<int64_t>(leftEnd + 1, first);
             mirror.high = last;
             if (first <= leftEnd) {
-                ScanColumns<true>(first, leftEnd, centreX, centreY, r2, colour, buffer, lockedPitch,
-                                  mirror);
+                ScanColumns<true>(first, static_cast<int32_t>(leftEnd), centreX, centreY, r2,
+                                  colour, buffer, lockedPitch, mirror);
             }
             int64_t rightStart = std::max<int64_t>(mirror.low, mirror.sum - first + 1);
             if (rightStart <= last) {

@@ -492,6 +492,11 @@ TEST_F(RasterCircleTest, ClipsToTheScreen) {
         {"NaN centre y", 320, nan, 10, {}},
         {"NaN radius", 320, 240, nan, {}},
         {"negative radius draws nothing", 320, 240, -10, {}},
+        // Whole-number centres far beyond the int range (a fuzz finding:
+        // the centre's column once went through an int).
+        {"whole-number centre far to the left, a point", -4e10, 22, 0, {}},
+        {"whole-number centre far to the left", -4e10, 240, 200, {}},
+        {"half-number centre far to the right", 4e10 + 0.5, 240, 200, {}},
     };
     for (int32_t pitch : Pitches) {
         Page page(pitch);
