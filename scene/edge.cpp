@@ -25,6 +25,7 @@ namespace {
     }
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
 // A longer edge wholly on the screen, out of line for the same reason:
 // its ends truncate onto the screen, so they need no ToPixel.
 [[gnu::noinline]] void DrawLongOnScreen(const Edge& edge, unsigned char* buffer) {
@@ -32,6 +33,7 @@ namespace {
                        static_cast<int32_t>(edge.end.x), static_cast<int32_t>(edge.end.y),
                        edge.colour, buffer);
 }
+#endif
 
 }  // namespace
 
