@@ -227,11 +227,9 @@ void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, uns
 
 }  // namespace
 
-void RasterLineOnTarget(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
-                        unsigned char* buffer) {
-    if (!RasterShortLine(x0, y0, x1, y1, colour, buffer, lockedPitch)) {
-        SteppingLine(x0, y0, x1, y1, colour, buffer, lockedPitch);
-    }
+void RasterLongLineOnTarget(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
+                            unsigned char* buffer) {
+    SteppingLine(x0, y0, x1, y1, colour, buffer, lockedPitch);
 }
 
 int RasterLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,

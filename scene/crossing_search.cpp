@@ -858,6 +858,23 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
     return false;
 }
 
+// A pair's two indices with their polygons' move counts, the index made
+// first in front: SegmentsCross is symmetric, so the pair is searched and
+// noted one way round whichever way it is asked, by the index made first.
+struct OrderedPair {
+    EdgeIndex* first;
+    EdgeIndex* second;
+    uint32_t firstMoves;
+    uint32_t secondMoves;
+};
+
+OrderedPair Ordered(EdgeIndex* a, uint32_t aMoves, EdgeIndex* b, uint32_t bMoves) {
+    if (b->identity < a->identity) {
+        return {b, a, bMoves, aMoves};
+    }
+    return {a, b, aMoves, bMoves};
+}
+
 // The note kept about the two, when it answers for their positions now:
 // asked the second way round in a frame, a pair is answered before either
 // index is brought up to date.
@@ -865,17 +882,11 @@ const PairNote* StandingAnswer(Polygon& a, Polygon& b) {
     if (a.collisionIndex == nullptr || b.collisionIndex == nullptr) {
         return nullptr;
     }
-    auto* first = static_cast<EdgeIndex*>(a.collisionIndex);
-    auto* second = static_cast<EdgeIndex*>(b.collisionIndex);
-    uint32_t firstMoves = a.moveCount;
-    uint32_t secondMoves = b.moveCount;
-    if (second->identity < first->identity) {
-        std::swap(first, second);
-        std::swap(firstMoves, secondMoves);
-    }
-    const PairNote* note = FindNote(*first, second->identity);
-    bool current = note != nullptr && note->answered && note->ownMoves == firstMoves &&
-                   note->partnerMoves == secondMoves;
+    OrderedPair pair = Ordered(static_cast<EdgeIndex*>(a.collisionIndex), a.moveCount,
+                               static_cast<EdgeIndex*>(b.collisionIndex), b.moveCount);
+    const PairNote* note = FindNote(*pair.first, pair.second->identity);
+    bool current = note != nullptr && note->answered && note->ownMoves == pair.firstMoves &&
+                   note->partnerMoves == pair.secondMoves;
     return current ? note : nullptr;
 }
 
@@ -885,26 +896,18 @@ bool AnyEdgesCross(Polygon& a, Polygon& b) {
     if (const PairNote* answer = StandingAnswer(a, b)) {
         return answer->crossing;
     }
-    EdgeIndex* mine = &IndexOf(a);
-    EdgeIndex* theirs = &IndexOf(b);
-    if (mine->nodes.empty() || theirs->nodes.empty()) {
+    // No note answers for these positions: bringing the indices up to date
+    // leaves the notes as they are.
+    EdgeIndex& mine = IndexOf(a);
+    EdgeIndex& theirs = IndexOf(b);
+    if (mine.nodes.empty() || theirs.nodes.empty()) {
         return false;
     }
-    // SegmentsCross is symmetric, so the pair is searched and noted one way
-    // round whichever way it is asked: the index made first holds the note.
-    uint32_t mineMoves = a.moveCount;
-    uint32_t theirMoves = b.moveCount;
-    if (theirs->identity < mine->identity) {
-        std::swap(mine, theirs);
-        std::swap(mineMoves, theirMoves);
-    }
-    PairNote& note = NoteAbout(*mine, *theirs);
-    if (note.answered && note.ownMoves == mineMoves && note.partnerMoves == theirMoves) {
-        return note.crossing;
-    }
-    note.crossing = SearchCrossing(*mine, *theirs, note);
+    OrderedPair pair = Ordered(&mine, a.moveCount, &theirs, b.moveCount);
+    PairNote& note = NoteAbout(*pair.first, *pair.second);
+    note.crossing = SearchCrossing(*pair.first, *pair.second, note);
     note.answered = true;
-    note.ownMoves = mineMoves;
-    note.partnerMoves = theirMoves;
+    note.ownMoves = pair.firstMoves;
+    note.partnerMoves = pair.secondMoves;
     return note.crossing;
 }

@@ -26,12 +26,12 @@ namespace {
 }
 
 #if defined(__SSE2__) && defined(__x86_64__)
-// A longer edge wholly on the screen, out of line for the same reason:
-// its ends truncate onto the screen, so they need no ToPixel.
+// An edge of more than one step wholly on the screen, out of line for the
+// same reason: its ends truncate onto the screen, so they need no ToPixel.
 [[gnu::noinline]] void DrawLongOnScreen(const Edge& edge, unsigned char* buffer) {
-    RasterLineOnTarget(static_cast<int32_t>(edge.start.x), static_cast<int32_t>(edge.start.y),
-                       static_cast<int32_t>(edge.end.x), static_cast<int32_t>(edge.end.y),
-                       edge.colour, buffer);
+    RasterLongLineOnTarget(static_cast<int32_t>(edge.start.x), static_cast<int32_t>(edge.start.y),
+                           static_cast<int32_t>(edge.end.x), static_cast<int32_t>(edge.end.y),
+                           edge.colour, buffer);
 }
 #endif
 

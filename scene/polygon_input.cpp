@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int EndOfData = -1;
 constexpr int CountMaxLength = 15;
 constexpr int CoordinateLimit = 20;  // a coordinate this long fails
 
@@ -106,7 +105,7 @@ PolygonInput PolygonInput::Unopened(int error) {
 }
 
 bool PolygonInput::Refill() {
-    // The one or two characters looked at but not taken move to the front.
+    // The characters looked at but not taken move to the front.
     int kept = limit - position;
     std::memmove(chunk, chunk + position, static_cast<size_t>(kept));
     position = 0;
@@ -221,24 +220,16 @@ void PolygonInput::ReadCoordinate(float& target) {
         return;
     }
     // The number is scanned where it lies, ahead of the read position, and
-    // taken whole at the end. at(i) is looked at only after the characters
-    // before it were seen to be part of the number, so none of them ended
-    // the data: only the character itself needs the test for 0x1A.
-    auto at = [this](int ahead) {
-        if (position + ahead < limit) {
-            char c = chunk[position + ahead];
-            return c == TextEndByte ? EndOfData : static_cast<unsigned char>(c);
-        }
-        return PeekSlowly(ahead);
-    };
+    // taken whole at the end.
     int length = 0;
     bool sawDigit = false;
     bool sawPoint = false;
-    if (IsSign(at(0))) {
+    if (IsSign(Peek(0))) {
         ++length;
     }
-    while (length < CoordinateLimit && (IsDigit(at(length)) || (at(length) == '.' && !sawPoint))) {
-        if (at(length) == '.') {
+    while (length < CoordinateLimit &&
+           (IsDigit(Peek(length)) || (Peek(length) == '.' && !sawPoint))) {
+        if (Peek(length) == '.') {
             sawPoint = true;
         } else {
             sawDigit = true;
@@ -247,14 +238,14 @@ void PolygonInput::ReadCoordinate(float& target) {
     }
     // An exponent belongs to the number only when it is well formed.
     bool exponent =
-        sawDigit && (at(length) == 'e' || at(length) == 'E') &&
-        (IsDigit(at(length + 1)) || (IsSign(at(length + 1)) && IsDigit(at(length + 2))));
+        sawDigit && (Peek(length) == 'e' || Peek(length) == 'E') &&
+        (IsDigit(Peek(length + 1)) || (IsSign(Peek(length + 1)) && IsDigit(Peek(length + 2))));
     if (exponent && length < CoordinateLimit) {
         ++length;
-        if (length < CoordinateLimit && IsSign(at(length))) {
+        if (length < CoordinateLimit && IsSign(Peek(length))) {
             ++length;
         }
-        while (length < CoordinateLimit && IsDigit(at(length))) {
+        while (length < CoordinateLimit && IsDigit(Peek(length))) {
             ++length;
         }
     }

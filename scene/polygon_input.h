@@ -66,15 +66,19 @@ class PolygonInput {
     PolygonInput();
     // The character ahead places on, or EndOfData at the data's end (a
     // byte 0x1A ends it too) or after a failed read, which sets
-    // systemError. Take consumes one character looked at.
+    // systemError. Looked at only past characters already seen not to end
+    // the data, so only the character itself needs the test for 0x1A.
+    // Take consumes one character looked at.
     int Peek(int ahead) {
-        if (ahead == 0 && position < limit && chunk[position] != TextEndByte) {
-            return static_cast<unsigned char>(chunk[position]);
+        if (position + ahead < limit) {
+            char c = chunk[position + ahead];
+            return c == TextEndByte ? EndOfData : static_cast<unsigned char>(c);
         }
         return PeekSlowly(ahead);
     }
     void Take() { ++position; }
     int PeekSlowly(int ahead);
+    static constexpr int EndOfData = -1;
     static constexpr char TextEndByte = 0x1A;
     // Moves what is left to the front and copies more of the stream in;
     // false when nothing more comes.

@@ -58,7 +58,6 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
         }
         float x = 0;
         float y = 0;
-        Vec2 previous(0, 0);
         std::vector<Vec2> positions;  // the vertices in file order
         for (int32_t i = 1; input.refusal == PolygonRefusal::None && i <= n; ++i) {
             input.ReadCoordinate(x);
@@ -78,13 +77,12 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
             if (i == 1) {
                 positions.reserve(static_cast<size_t>(n));
             } else {
-                edges.Append(outline->NewEdge(vertex, previous));
+                edges.Append(outline->NewEdge(vertex, positions.back()));
             }
             positions.push_back(vertex);
-            previous = vertex;
         }
         if (input.refusal == PolygonRefusal::None) {
-            edges.Append(outline->NewEdge(previous, positions.front()));
+            edges.Append(outline->NewEdge(positions.back(), positions.front()));
             LinkVertices(positions);
         } else {
             DiscardOutline();
