@@ -340,33 +340,42 @@ class Window : public ::testing::Test {
 
     bool TakeScreenshot(Screenshot& shot, std::string& error) {
         fs::path file = logs_ / "screen.xwd";
+        fs::path said = logs_ / "xwd-stderr.txt";
         e2e::SpawnOptions options = OnServer();
         options.out = file.string();
+        options.err = said.string();
         e2e::Child xwd;
         if (!xwd.Start({"xwd", "-root", "-silent"}, options) || !xwd.Wait(milliseconds(10000)) ||
             xwd.status() != 0) {
-            error = "xwd failed";
+            error = "xwd failed: " + e2e::ReadFile(said);
             return false;
         }
         return ParseXwd(e2e::ReadFile(file), shot, error);
     }
 
     // A screenshot once both the polygons and the counter show, or the
-    // last one taken within a few seconds.
+    // last one taken within a few seconds. A screen read while the
+    // program makes its window again can fail, so a failed read is
+    // tried again; only a deadline with no screenshot at all fails.
     Screenshot WaitForScene() {
         Screenshot shot;
+        std::string error;
+        bool taken = false;
         auto deadline = Clock::now() + std::chrono::seconds(8);
         do {
-            std::string error;
-            if (!TakeScreenshot(shot, error)) {
-                ADD_FAILURE() << error;
-                break;
-            }
-            if (shot.Count(EdgeGreen) > 0 && shot.Count(CounterRed) > 0) {
-                break;
+            Screenshot next;
+            if (TakeScreenshot(next, error)) {
+                shot = std::move(next);
+                taken = true;
+                if (shot.Count(EdgeGreen) > 0 && shot.Count(CounterRed) > 0) {
+                    break;
+                }
             }
             std::this_thread::sleep_for(milliseconds(100));
         } while (Clock::now() < deadline);
+        if (!taken) {
+            ADD_FAILURE() << error;
+        }
         return shot;
     }
 
