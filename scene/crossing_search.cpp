@@ -407,6 +407,7 @@ void Build(const Polygon& polygon, EdgeIndex& index) {
 }
 
 EdgeIndex& IndexOf(Polygon& polygon) {
+    polygon.Settle();
     if (polygon.collisionIndex == nullptr) {
         auto* made = new EdgeIndex();
         made->identity = NextSerial();

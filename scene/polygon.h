@@ -4,7 +4,8 @@
 // closing edge from the last vertex to the first); vertices holds the
 // positions as read, ordered by their y truncated to an unsigned 32-bit key,
 // and is read only when the bounding circle is made. The position lives in
-// the edges' end points and the circle's centre, moved together. The
+// the edges' end points and the circle's centre; the centre moves at once,
+// the end points when they are next read (see PendingMoves). The
 // vertices, edges and their list nodes live in the polygon's outline arena.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "geometry/circle.h"
 #include "geometry/vec2.h"
 #include "scene/node_list.h"
+#include "scene/pending_moves.h"
 #include "scene/polygon_input.h"
 
 class OutlineArena;
@@ -34,6 +36,9 @@ class Polygon {
     // The storage of the vertices, the edges and their nodes; null while
     // the polygon has no outline.
     OutlineArena* outline;
+    // Moves the edges' end points do not hold yet (the circle's centre
+    // moves at once): DrawEdges and Settle apply them.
+    PendingMoves pending;
 
     // Reads one polygon from input. When the input gives no polygon, the
     // polygon stays empty (no edge, no vertex) and input.refusal says why.
@@ -51,8 +56,13 @@ class Polygon {
     bool Collide(Polygon& other);
     // Border bounce of the bounding circle against the lines 5 pixels inside
     // the screen, then translation of every edge and the circle's centre.
+    // The edges take the step when they are next drawn or settled.
     void Move();
+    // Applies the pending moves to the edges, then draws each.
     void DrawEdges(unsigned char* buffer);
+    // Applies the pending moves to the edges: for any reader of their end
+    // points other than the drawing.
+    void Settle();
 
   private:
     // Makes the vertices, given in file order, and links them into the

@@ -54,14 +54,43 @@ void Polygon::Move() {
     if (vertical) {
         velocity->y = velocity->y * -1.0;
     }
-    // A copy: no edge point is the velocity, and held apart from them it
-    // stays in registers through the walk.
+    // A copy: no edge point is the velocity, and a later bounce must not
+    // change a step already made.
     const Vec2 step = *velocity;
-    Visit<Edge>(edges, [&](Edge* edge) { edge->Translate(step); });
+    if (pending.Full()) {
+        Settle();
+    }
+    pending.Add(step);
     c.Add(step);
     ++moveCount;
 }
 
+void Polygon::Settle() {
+    if (pending.Count() == 0) {
+        return;
+    }
+    const PendingMoves steps = pending;
+    Visit<Edge>(edges, [&](Edge* edge) { steps.ApplyTo(*edge); });
+    pending.Clear();
+}
+
 void Polygon::DrawEdges(unsigned char* buffer) {
-    Visit<Edge>(edges, [&](Edge* edge) { edge->Draw(buffer); });
+    // One move a frame is the rule, so it has a walk of its own that keeps
+    // the step in registers.
+    if (pending.Count() == 1) {
+        const Vec2 step = pending.Step(0);
+        Visit<Edge>(edges, [&](Edge* edge) {
+            edge->Translate(step);
+            edge->Draw(buffer);
+        });
+    } else if (pending.Count() > 1) {
+        const PendingMoves steps = pending;
+        Visit<Edge>(edges, [&](Edge* edge) {
+            steps.ApplyTo(*edge);
+            edge->Draw(buffer);
+        });
+    } else {
+        Visit<Edge>(edges, [&](Edge* edge) { edge->Draw(buffer); });
+    }
+    pending.Clear();
 }

@@ -205,6 +205,7 @@ TEST(CrossingSearch, ManyExactlyParallelTeethAgreeWithCountingEveryPair) {
 std::vector<double> StateOf(World& world) {
     std::vector<double> values;
     Visit<Polygon>(world.polygons, [&](Polygon* p) {
+        p->Settle();
         values.push_back(p->velocity->x);
         values.push_back(p->velocity->y);
         values.push_back(p->boundingCircle->centre->x);

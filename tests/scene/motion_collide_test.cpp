@@ -46,6 +46,7 @@ struct State {
 };
 
 State Snapshot(Polygon& polygon) {
+    polygon.Settle();
     State state;
     state.velocity = {polygon.velocity->x, polygon.velocity->y};
     Visit<Edge>(polygon.edges, [&](Edge* edge) {

@@ -90,7 +90,8 @@ struct Place {
     Point centre;
 };
 
-Place PlaceOf(const Polygon& polygon) {
+Place PlaceOf(Polygon& polygon) {
+    polygon.Settle();
     const Edge* first = static_cast<const Edge*>(polygon.edges.head->payload);
     const Vec2& centre = *polygon.boundingCircle->centre;
     return {{first->start.x, first->start.y}, {centre.x, centre.y}};
@@ -319,7 +320,7 @@ TEST_P(WorldFrame, CollisionPassThenMotionPass) {
     }
     for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE("polygon " + std::to_string(k));
-        const Polygon& polygon = *polygons[k - 1];
+        Polygon& polygon = *polygons[k - 1];
         Place after = PlaceOf(polygon);
         const Place& was = before[k - 1];
         const Point& moved = expected[k - 1].moved;

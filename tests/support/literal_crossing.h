@@ -9,6 +9,8 @@
 #include "scene/polygon.h"
 
 inline int64_t CountCrossingEdgePairs(Polygon& a, Polygon& b) {
+    a.Settle();
+    b.Settle();
     int64_t count = 0;
     Visit<Edge>(a.edges, [&](Edge* mine) {
         Visit<Edge>(b.edges, [&](Edge* theirs) {
