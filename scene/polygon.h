@@ -19,6 +19,7 @@
 #include "scene/polygon_input.h"
 
 class OutlineArena;
+class OutlineImage;
 
 class Polygon {
   public:
@@ -39,6 +40,9 @@ class Polygon {
     // Moves the edges' end points do not hold yet (the circle's centre
     // moves at once): DrawEdges and Settle apply them.
     PendingMoves pending;
+    // A large outline's pixels as last drawn, stamped again while the moves
+    // keep them exact; null until such an outline is first drawn.
+    OutlineImage* image;
 
     // Reads one polygon from input. When the input gives no polygon, the
     // polygon stays empty (no edge, no vertex) and input.refusal says why.

@@ -7,6 +7,7 @@
 #include "geometry/heap.h"
 #include "scene/edge.h"
 #include "scene/outline_arena.h"
+#include "scene/outline_image.h"
 #include "scene/polygon.h"
 
 uint32_t VertexKey(double y) {
@@ -47,7 +48,8 @@ Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
       moveCount(0),
       collisionIndex(nullptr),
       freeCollisionIndex(nullptr),
-      outline(nullptr) {
+      outline(nullptr),
+      image(nullptr) {
     if (input.refusal == PolygonRefusal::None) {
         int32_t n = 0;
         input.ReadCount(n);
@@ -143,6 +145,7 @@ void Polygon::DiscardOutline() {
 
 Polygon::~Polygon() {
     DiscardOutline();
+    delete image;
     delete boundingCircle;
     delete velocity;
     if (freeCollisionIndex != nullptr) {

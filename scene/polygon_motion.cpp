@@ -1,8 +1,10 @@
 // A polygon's motion, collision response and drawing, run every frame.
 #include <cmath>
 
+#include "display/drawing_target.h"
 #include "scene/collision_test.h"
 #include "scene/edge.h"
+#include "scene/outline_image.h"
 #include "scene/polygon.h"
 
 namespace {
@@ -61,6 +63,9 @@ void Polygon::Move() {
         Settle();
     }
     pending.Add(step);
+    if (image != nullptr) {
+        image->NoteStep(step);
+    }
     c.Add(step);
     ++moveCount;
 }
@@ -75,6 +80,27 @@ void Polygon::Settle() {
 }
 
 void Polygon::DrawEdges(unsigned char* buffer) {
+    if (edges.count >= OutlineImage::MinimumEdges) {
+        // The end points take the moves either way; the pixels come from
+        // the image while it holds, and make a new one when it does not.
+        if (image == nullptr) {
+            image = new OutlineImage();
+        }
+        if (image->Holds()) {
+            Settle();
+            image->Stamp(buffer, lockedPitch);
+            return;
+        }
+        image->Begin();
+        const PendingMoves steps = pending;
+        Visit<Edge>(edges, [&](Edge* edge) {
+            steps.ApplyTo(*edge);
+            image->Take(*edge, buffer, lockedPitch);
+        });
+        pending.Clear();
+        image->Finish(buffer, lockedPitch);
+        return;
+    }
     // One move a frame is the rule, so it has a walk of its own that keeps
     // the step in registers.
     if (pending.Count() == 1) {

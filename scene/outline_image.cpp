@@ -1,0 +1,172 @@
+#include "scene/outline_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display/raster.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr uint8_t Covered = 0xFF;
+
+// A bound on the rounding of a sum of magnitude at most m (m >= 1): half
+// an ulp of the largest double of m's binade.
+double HalfUlpBound(double m) {
+    int exponent = 0;
+    std::frexp(m, &exponent);
+    return std::ldexp(1.0, exponent - 54);
+}
+
+// How near c, on the screen and at or above 0, lies to a whole number,
+// into room, if it is not one. c - trunc(c) is exact there.
+void NoteRoom(double c, int32_t truncated, double& room) {
+    double fraction = c - truncated;
+    if (fraction != 0) {
+        room = std::min(room, std::min(fraction, 1.0 - fraction));
+    }
+}
+
+// Where covered, the colour; elsewhere the pixels stay as they were.
+void BlendRow(const uint8_t* cover, uint8_t* out, int32_t width, uint8_t colour) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    if (width >= 16) {
+        const __m128i ink = _mm_set1_epi8(static_cast<char>(colour));
+        auto blend = [&](int32_t at) {
+            __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + at));
+            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + at));
+            __m128i mixed = _mm_or_si128(_mm_and_si128(mask, ink), _mm_andnot_si128(mask, old));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), mixed);
+        };
+        for (; x + 16 <= width; x += 16) {
+            blend(x);
+        }
+        // The last sixteen again, overlapping: blending twice changes
+        // nothing, and no byte past the row is touched.
+        if (x < width) {
+            blend(width - 16);
+        }
+        return;
+    }
+#endif
+    for (; x < width; ++x) {
+        out[x] = cover[x] != 0 ? colour : out[x];
+    }
+}
+
+}  // namespace
+
+void OutlineImage::NoteStep(const Vec2& step) {
+    if (!holds) {
+        return;
+    }
+    constexpr double Largest = 0x1p20;
+    if (!(std::fabs(step.x) <= Largest && std::fabs(step.y) <= Largest) ||
+        step.x != std::trunc(step.x) || step.y != std::trunc(step.y)) {
+        holds = false;
+        return;
+    }
+    shiftX += static_cast<int64_t>(step.x);
+    shiftY += static_cast<int64_t>(step.y);
+    // Every coordinate was on the screen, within 640 of 0, when the image
+    // was drawn, and has moved by the shift since, give or take less than
+    // 1: its sum has at most this magnitude.
+    if (roomX < 1) {
+        driftX += HalfUlpBound(641.0 + std::fabs(static_cast<double>(shiftX)));
+    }
+    if (roomY < 1) {
+        driftY += HalfUlpBound(641.0 + std::fabs(static_cast<double>(shiftY)));
+    }
+    if (driftX >= roomX || driftY >= roomY) {
+        holds = false;
+    }
+}
+
+bool OutlineImage::Holds() const {
+    return holds && left <= right && left + shiftX >= 0 && right + shiftX < ScreenWidth &&
+           top + shiftY >= 0 && bottom + shiftY < ScreenHeight;
+}
+
+void OutlineImage::Stamp(unsigned char* buffer, int32_t pitch) const {
+    int32_t width = right - left + 1;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const uint8_t* from = cover.data() + static_cast<size_t>(y) * ScreenWidth + left;
+        uint8_t* to = buffer + (y + shiftY) * static_cast<int64_t>(pitch) + left + shiftX;
+        BlendRow(from, to, width, colour);
+    }
+}
+
+void OutlineImage::Begin() {
+    if (cover.empty()) {
+        cover.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
+    } else {
+        for (int32_t y = top; y <= bottom; ++y) {
+            std::memset(cover.data() + static_cast<size_t>(y) * ScreenWidth + left, 0,
+                        static_cast<size_t>(right - left + 1));
+        }
+    }
+    left = ScreenWidth;
+    top = ScreenHeight;
+    right = -1;
+    bottom = -1;
+    roomX = 2;
+    roomY = 2;
+    driftX = 0;
+    driftY = 0;
+    shiftX = 0;
+    shiftY = 0;
+    holds = false;
+    intoImage = true;
+}
+
+void OutlineImage::Take(const Edge& edge, unsigned char* buffer, int32_t pitch) {
+    if (intoImage) {
+        if (left > right) {
+            colour = edge.colour;
+        }
+        const double x0 = edge.start.x;
+        const double y0 = edge.start.y;
+        const double x1 = edge.end.x;
+        const double y1 = edge.end.y;
+        // At or above 0, truncation is the floor, which moves with whole
+        // steps; a NaN fails every test.
+        if (edge.colour == colour && x0 >= 0 && x0 < ScreenWidth && y0 >= 0 && y0 < ScreenHeight &&
+            x1 >= 0 && x1 < ScreenWidth && y1 >= 0 && y1 < ScreenHeight) {
+            int32_t px0 = static_cast<int32_t>(x0);
+            int32_t py0 = static_cast<int32_t>(y0);
+            int32_t px1 = static_cast<int32_t>(x1);
+            int32_t py1 = static_cast<int32_t>(y1);
+            NoteRoom(x0, px0, roomX);
+            NoteRoom(x1, px1, roomX);
+            NoteRoom(y0, py0, roomY);
+            NoteRoom(y1, py1, roomY);
+            left = std::min({left, px0, px1});
+            right = std::max({right, px0, px1});
+            top = std::min({top, py0, py1});
+            bottom = std::max({bottom, py0, py1});
+            RasterLine(px0, py0, px1, py1, Covered, cover.data(), ScreenWidth);
+            return;
+        }
+        Flush(buffer, pitch);
+    }
+    edge.Draw(buffer);
+}
+
+void OutlineImage::Flush(unsigned char* buffer, int32_t pitch) {
+    if (left <= right) {
+        Stamp(buffer, pitch);
+    }
+    intoImage = false;
+}
+
+void OutlineImage::Finish(unsigned char* buffer, int32_t pitch) {
+    if (intoImage) {
+        Flush(buffer, pitch);
+        holds = left <= right;
+    }
+}
