@@ -140,9 +140,17 @@ struct PairNote {
 // every coordinate is a multiple of the finest bit among them and stays
 // below 2^53 of those bits, with whole-pixel velocities; otherwise the tree
 // is built again after every move.
+//
+// The moves a polygon has made but its edges have not taken yet are then
+// exact too, so they need not be taken for the search: it reads every end
+// point plus their sum, offsetX and offsetY, which is what taking them one
+// by one would give. The sums start from -0, which adds nothing to any
+// value, 0 and -0 included.
 struct EdgeIndex {
     const Edge* edges = nullptr;
     size_t count = 0;
+    double offsetX = -0.0;
+    double offsetY = -0.0;
     uint64_t identity = 0;  // never shared with another index
     uint64_t build = 0;     // never shared with another build of any index
     bool built = false;
@@ -407,7 +415,6 @@ void Build(const Polygon& polygon, EdgeIndex& index) {
 }
 
 EdgeIndex& IndexOf(Polygon& polygon) {
-    polygon.Settle();
     if (polygon.collisionIndex == nullptr) {
         auto* made = new EdgeIndex();
         made->identity = NextSerial();
@@ -417,13 +424,32 @@ EdgeIndex& IndexOf(Polygon& polygon) {
     auto& index = *static_cast<EdgeIndex*>(polygon.collisionIndex);
     index.edges = polygon.outline != nullptr ? polygon.outline->edges() : nullptr;
     index.count = polygon.outline != nullptr ? polygon.outline->edgeCount() : 0;
-    if (index.count != 0 &&
-        (!index.built || (index.builtAt != polygon.moveCount && !StillExact(polygon, index)))) {
+    index.offsetX = -0.0;
+    index.offsetY = -0.0;
+    // A build settles the edges first, so every move since it is one of
+    // those counted since it.
+    bool current = index.built && (index.builtAt == polygon.moveCount ||
+                                   (index.count != 0 && StillExact(polygon, index)));
+    if (current) {
+        for (uint32_t k = 0; k < polygon.pending.Count(); ++k) {
+            Vec2 step = polygon.pending.Step(k);
+            index.offsetX += step.x;
+            index.offsetY += step.y;
+        }
+        return index;
+    }
+    polygon.Settle();
+    if (index.count != 0) {
         Build(polygon, index);
         index.built = true;
         index.builtAt = polygon.moveCount;
     }
     return index;
+}
+
+// An end point where the polygon is now.
+Vec2 Now(const EdgeIndex& index, const Vec2& point) {
+    return Vec2(point.x + index.offsetX, point.y + index.offsetY);
 }
 
 double Cross(double ax, double ay, double bx, double by) {
@@ -771,16 +797,16 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
     }
     for (uint32_t i = leafA.first; i < leafA.first + leafA.count; ++i) {
         const Edge& edgeA = a.edges[a.order[i]];
-        const Vec2& p = edgeA.start;
-        const Vec2& q = edgeA.end;
+        const Vec2 p = Now(a, edgeA.start);
+        const Vec2 q = Now(a, edgeA.end);
         double dx = q.x - p.x;
         double dy = q.y - p.y;
         if (arc != nullptr && ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
             continue;
         }
         for (uint32_t j = 0; j < kept; ++j) {
-            const Vec2& r = candidates[j]->start;
-            const Vec2& s = candidates[j]->end;
+            const Vec2 r = Now(b, candidates[j]->start);
+            const Vec2 s = Now(b, candidates[j]->end);
             double startArea = (dx * (r.y - p.y) - dy * (r.x - p.x)) * 0.5;
             double endArea = (dx * (s.y - p.y) - dy * (s.x - p.x)) * 0.5;
             if (((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) &&
@@ -794,10 +820,12 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
 
 // The search itself, from the two roots down.
 bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
-    double mineDx = mine.edges[0].start.x - mine.reference.x;
-    double mineDy = mine.edges[0].start.y - mine.reference.y;
-    double theirsDx = theirs.edges[0].start.x - theirs.reference.x;
-    double theirsDy = theirs.edges[0].start.y - theirs.reference.y;
+    const Vec2 mineFirst = Now(mine, mine.edges[0].start);
+    const Vec2 theirsFirst = Now(theirs, theirs.edges[0].start);
+    double mineDx = mineFirst.x - mine.reference.x;
+    double mineDy = mineFirst.y - mine.reference.y;
+    double theirsDx = theirsFirst.x - theirs.reference.x;
+    double theirsDy = theirsFirst.y - theirs.reference.y;
     // Node pairs farther apart than this are set aside; negative: none.
     double farGap = -1;
     if (mine.translatable && theirs.translatable) {
@@ -805,7 +833,8 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
             for (size_t k = 0; k < close->size(); k += 2) {
                 const Edge& edgeA = mine.edges[(*close)[k]];
                 const Edge& edgeB = theirs.edges[(*close)[k + 1]];
-                if (SegmentsCross(edgeA.start, edgeA.end, edgeB.start, edgeB.end)) {
+                if (SegmentsCross(Now(mine, edgeA.start), Now(mine, edgeA.end),
+                                  Now(theirs, edgeB.start), Now(theirs, edgeB.end))) {
                     return true;
                 }
             }

@@ -33,6 +33,7 @@ class OutlineArena {
 
     // The edges in outline order.
     const Edge* edges() const { return edges_.data(); }
+    Edge* edges() { return edges_.data(); }
     size_t edgeCount() const { return edges_.size(); }
 
   private:
@@ -55,6 +56,7 @@ class OutlineArena {
             return new (items_ + used_++) T(std::forward<Args>(args)...);
         }
         const T* data() const { return items_; }
+        T* data() { return items_; }
         size_t size() const { return used_; }
 
       private:

@@ -4,6 +4,7 @@
 #include "display/drawing_target.h"
 #include "scene/collision_test.h"
 #include "scene/edge.h"
+#include "scene/outline_arena.h"
 #include "scene/outline_image.h"
 #include "scene/polygon.h"
 
@@ -74,8 +75,23 @@ void Polygon::Settle() {
     if (pending.Count() == 0) {
         return;
     }
-    const PendingMoves steps = pending;
-    Visit<Edge>(edges, [&](Edge* edge) { steps.ApplyTo(*edge); });
+    // Every edge takes the same steps whatever the order, so they are
+    // taken straight through the outline's storage.
+    if (outline != nullptr) {
+        Edge* edge = outline->edges();
+        Edge* end = edge + outline->edgeCount();
+        if (pending.Count() == 1) {
+            const Vec2 step = pending.Step(0);
+            for (; edge != end; ++edge) {
+                edge->Translate(step);
+            }
+        } else {
+            const PendingMoves steps = pending;
+            for (; edge != end; ++edge) {
+                steps.ApplyTo(*edge);
+            }
+        }
+    }
     pending.Clear();
 }
 
