@@ -6,6 +6,7 @@
 // draws the glyphs alone too); no alignment modes.
 // Depends on: the text rasterizer.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/stand_in_internal.h"
@@ -34,6 +35,27 @@ uint8_t NearestIndex(const PALETTEENTRY* palette, COLORREF colour) {
         }
     }
     return static_cast<uint8_t>(best);
+}
+
+// NearestIndex, remembering the last answer with the palette it came
+// from: the counter asks for one colour every frame, and the palette
+// seldom changes, so comparing it costs far less than the search.
+uint8_t RememberedNearestIndex(const PALETTEENTRY* palette, COLORREF colour) {
+    struct Answer {
+        bool known = false;
+        COLORREF colour = 0;
+        PALETTEENTRY palette[256] = {};
+        uint8_t index = 0;
+    };
+    thread_local Answer last;
+    if (!last.known || last.colour != colour ||
+        std::memcmp(last.palette, palette, sizeof last.palette) != 0) {
+        last.index = NearestIndex(palette, colour);
+        last.colour = colour;
+        std::memcpy(last.palette, palette, sizeof last.palette);
+        last.known = true;
+    }
+    return last.index;
 }
 
 std::string Hex(uint32_t value) {
@@ -86,7 +108,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     if (length == 0) {
         return TRUE;
     }
-    uint8_t index = NearestIndex(dc->palette, dc->textColour);
+    uint8_t index = RememberedNearestIndex(dc->palette, dc->textColour);
     if (!platform::DrawText(text, length, x, y, index, dc->pixels, dc->pitch, 640, 480)) {
         return FALSE;
     }
