@@ -22,6 +22,16 @@
 
 namespace {
 
+// The World drawn onto a cleared page, as a frame is, and its fingerprint.
+uint64_t DrawnFrame(World& world, std::vector<unsigned char>& page) {
+    std::memset(page.data(), 0, page.size());
+    lockedPixels = page.data();
+    lockedPitch = ScreenWidth;
+    world.Draw(page.data());
+    lockedPixels = nullptr;
+    return FrameHash(page.data(), page.size());
+}
+
 struct PinnedFrames {
     uint64_t frame1;
     uint64_t frame100;
@@ -43,13 +53,9 @@ TEST(Determinism, DefaultPolygonsGiveThePinnedFrames) {
     std::map<int, uint64_t> seen;
     for (int frame = 1; frame <= 1000; ++frame) {
         world.Update();
-        std::memset(page.data(), 0, page.size());
-        lockedPixels = page.data();
-        lockedPitch = ScreenWidth;
-        world.Draw(page.data());
-        lockedPixels = nullptr;
+        uint64_t drawn = DrawnFrame(world, page);
         if (frame == 1 || frame == 100 || frame == 1000) {
-            seen[frame] = FrameHash(page.data(), page.size());
+            seen[frame] = drawn;
         }
     }
     const PinnedFrames& pinned = Pinned.at(ProgramName);
@@ -106,13 +112,9 @@ TEST(Determinism, CollidingOutlinesGiveThePinnedFramesAndPositions) {
         for (int u = 0; u < updates; ++u) {
             world.Update();
         }
-        std::memset(page.data(), 0, page.size());
-        lockedPixels = page.data();
-        lockedPitch = ScreenWidth;
-        world.Draw(page.data());
-        lockedPixels = nullptr;
+        uint64_t drawn = DrawnFrame(world, page);
         if (frame == 1 || frame == 100 || frame == 300) {
-            seen.push_back(FrameHash(page.data(), page.size()));
+            seen.push_back(drawn);
         }
     }
     world.Update();
