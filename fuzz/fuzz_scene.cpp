@@ -2,11 +2,13 @@
 // Update and Draw into a guarded page, the guards checked after each frame.
 //
 // Scenes of more than SceneVertexLimit vertices in all are skipped before
-// they are built: a frame's work grows with the vertices (every collision
-// moves two whole outlines), and 200 frames of larger scenes do not fit the
-// time an input may take. One file of up to the vertex limit is the polygon
-// reader target's input; the ordinary tests run scenes of 100000-vertex
-// polygons.
+// they are built: 200 frames of larger scenes do not fit the time an input
+// may take. Under the crossing test a frame's work can grow with the
+// product of two outlines' sizes; under the circle test only with their
+// sum (a walk and the lines drawn), so the circle programs' scenes may hold
+// an outline large enough to be stamped from an image of its drawing.
+// One file of up to the vertex limit is the polygon reader target's input; the ordinary tests run
+// scenes of 100000-vertex polygons.
 //
 // Splitting the input: each '|' byte ends a piece, up to eight pieces (the
 // eighth takes the rest, '|' included). With n < 8 pieces, poly<k>.txt
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "fuzz/guarded_page.h"
 #include "fuzz/vertex_budget.h"
 #include "scene/world.h"
@@ -30,7 +33,7 @@
 namespace {
 
 constexpr int Frames = 200;
-constexpr int64_t SceneVertexLimit = 256;
+constexpr int64_t SceneVertexLimit = CollisionTest == CollisionTestKind::EdgeCrossing ? 256 : 512;
 constexpr uint8_t Separator = '|';
 
 // A temporary folder holding the eight files, for as long as the World
