@@ -7,8 +7,8 @@
 // product of two outlines' sizes; under the circle test only with their
 // sum (a walk and the lines drawn), so the circle programs' scenes may hold
 // an outline large enough to be stamped from an image of its drawing.
-// One file of up to the vertex limit is the polygon reader target's input; the ordinary tests run
-// scenes of 100000-vertex polygons.
+// One file of up to the vertex limit is the polygon reader target's
+// input; the ordinary tests run scenes of 100000-vertex polygons.
 //
 // Splitting the input: each '|' byte ends a piece, up to eight pieces (the
 // eighth takes the rest, '|' included). With n < 8 pieces, poly<k>.txt
