@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,32 +20,45 @@ struct TestGlyph {
 };
 
 TEST(BlitText, InksTheGlyphsPixelsClippedToThePage) {
-    constexpr int Width = 7;
-    constexpr int Height = 5;
-    constexpr int Pitch = 9;  // two guard bytes after every row
+    // A page narrower than sixteen pixels, and pages wide enough for
+    // whole glyph rows to be blended at once: with two guard bytes after
+    // every row, and with none, where a blend past the last row's end
+    // would leave the buffer (as the sanitizer build sees).
+    const std::vector<std::pair<int, int>> widePlaces = {
+        {0, 0}, {-2, 1}, {17, 2}, {20, 0}, {24, 3}, {25, 0}, {26, 2}, {33, 5}, {39, -3}};
+    const struct {
+        int width, height, guard;
+        std::vector<std::pair<int, int>> places;
+    } pages[] = {
+        {7, 5, 2, {{0, 0}, {-2, -1}, {-5, 0}, {5, 3}, {6, 4}, {7, 0}, {-9, 0}, {2, -4}, {1, 5}}},
+        {40, 6, 2, widePlaces},
+        {40, 6, 0, widePlaces},
+    };
     constexpr uint8_t Background = 3;
     constexpr uint8_t Index = 200;
     const TestGlyph glyph;
-    const struct {
-        int x, y;
-    } places[] = {{0, 0}, {-2, -1}, {-5, 0}, {5, 3}, {6, 4}, {7, 0}, {-9, 0}, {2, -4}, {1, 5}};
-    for (const auto& at : places) {
-        SCOPED_TRACE(::testing::Message() << "text at " << at.x << ", " << at.y);
-        std::vector<uint8_t> page(Pitch * Height, Background);
-        platform::BlitText("ab", 2, at.x, at.y, Index, page.data(), Pitch, Width, Height,
-                           [&](unsigned char) -> const TestGlyph& { return glyph; });
-        for (int y = 0; y < Height; ++y) {
-            for (int x = 0; x < Pitch; ++x) {
-                bool inked = false;
-                for (int g = 0; g < 2; ++g) {
-                    int column = x - at.x - g * glyph.advance;
-                    int row = y - at.y;
-                    inked =
-                        inked || (x < Width && column >= 0 && column < glyph.width && row >= 0 &&
-                                  row < glyph.height && glyph.Row(row)[column] != 0);
+    for (const auto& sheet : pages) {
+        const int Width = sheet.width;
+        const int Height = sheet.height;
+        const int Pitch = Width + sheet.guard;
+        for (const auto& [atX, atY] : sheet.places) {
+            SCOPED_TRACE(::testing::Message() << Width << " wide, text at " << atX << ", " << atY);
+            std::vector<uint8_t> page(static_cast<size_t>(Pitch * Height), Background);
+            platform::BlitText("ab", 2, atX, atY, Index, page.data(), Pitch, Width, Height,
+                               [&](unsigned char) -> const TestGlyph& { return glyph; });
+            for (int y = 0; y < Height; ++y) {
+                for (int x = 0; x < Pitch; ++x) {
+                    bool inked = false;
+                    for (int g = 0; g < 2; ++g) {
+                        int column = x - atX - g * glyph.advance;
+                        int row = y - atY;
+                        inked = inked ||
+                                (x < Width && column >= 0 && column < glyph.width && row >= 0 &&
+                                 row < glyph.height && glyph.Row(row)[column] != 0);
+                    }
+                    EXPECT_EQ(page[static_cast<size_t>(y * Pitch + x)], inked ? Index : Background)
+                        << "pixel " << x << ", " << y;
                 }
-                EXPECT_EQ(page[y * Pitch + x], inked ? Index : Background)
-                    << "pixel " << x << ", " << y;
             }
         }
     }
