@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/drawing_target.h"
 #include "display/raster.h"
 
 #if defined(__SSE2__)
@@ -88,15 +89,15 @@ void OutlineImage::NoteStep(const Vec2& step) {
 }
 
 bool OutlineImage::Holds() const {
-    return holds && left <= right && left + shiftX >= 0 && right + shiftX < ScreenWidth &&
-           top + shiftY >= 0 && bottom + shiftY < ScreenHeight;
+    return holds && left + shiftX >= 0 && right + shiftX < ScreenWidth && top + shiftY >= 0 &&
+           bottom + shiftY < ScreenHeight;
 }
 
-void OutlineImage::Stamp(unsigned char* buffer, int32_t pitch) const {
+void OutlineImage::Stamp(unsigned char* buffer) const {
     int32_t width = right - left + 1;
     for (int32_t y = top; y <= bottom; ++y) {
         const uint8_t* from = cover.data() + static_cast<size_t>(y) * ScreenWidth + left;
-        uint8_t* to = buffer + (y + shiftY) * static_cast<int64_t>(pitch) + left + shiftX;
+        uint8_t* to = buffer + (y + shiftY) * static_cast<int64_t>(lockedPitch) + left + shiftX;
         BlendRow(from, to, width, colour);
     }
 }
@@ -124,7 +125,7 @@ void OutlineImage::Begin() {
     intoImage = true;
 }
 
-void OutlineImage::Take(const Edge& edge, unsigned char* buffer, int32_t pitch) {
+void OutlineImage::Take(const Edge& edge, unsigned char* buffer) {
     if (intoImage) {
         if (left > right) {
             colour = edge.colour;
@@ -152,21 +153,21 @@ void OutlineImage::Take(const Edge& edge, unsigned char* buffer, int32_t pitch) 
             RasterLine(px0, py0, px1, py1, Covered, cover.data(), ScreenWidth);
             return;
         }
-        Flush(buffer, pitch);
+        Flush(buffer);
     }
     edge.Draw(buffer);
 }
 
-void OutlineImage::Flush(unsigned char* buffer, int32_t pitch) {
+void OutlineImage::Flush(unsigned char* buffer) {
     if (left <= right) {
-        Stamp(buffer, pitch);
+        Stamp(buffer);
     }
     intoImage = false;
 }
 
-void OutlineImage::Finish(unsigned char* buffer, int32_t pitch) {
+void OutlineImage::Finish(unsigned char* buffer) {
     if (intoImage) {
-        Flush(buffer, pitch);
+        Flush(buffer);
         holds = left <= right;
     }
 }

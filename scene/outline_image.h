@@ -33,8 +33,9 @@ class OutlineImage {
     // True when stamping the image where the moves since have taken it
     // gives exactly the pixels that drawing every edge now would.
     bool Holds() const;
-    // The image, moved, into buffer with the given pitch.
-    void Stamp(unsigned char* buffer, int32_t pitch) const;
+    // The image, moved, into buffer with the drawing target's pitch, as
+    // the edges themselves are drawn.
+    void Stamp(unsigned char* buffer) const;
 
     // Drawing every edge again, in list order, makes a new image: Begin,
     // then Take for each edge once its end points are up to date, then
@@ -43,13 +44,13 @@ class OutlineImage {
     // screen or below 0, or another colour), with the image so far put
     // into buffer first, so the order of the colours is kept.
     void Begin();
-    void Take(const Edge& edge, unsigned char* buffer, int32_t pitch);
-    void Finish(unsigned char* buffer, int32_t pitch);
+    void Take(const Edge& edge, unsigned char* buffer);
+    void Finish(unsigned char* buffer);
 
   private:
     // Puts the image drawn so far into buffer and sends the rest of the
     // edges there.
-    void Flush(unsigned char* buffer, int32_t pitch);
+    void Flush(unsigned char* buffer);
 
     // 0xFF where an edge covered the pixel: a whole page, in screen
     // positions at the time of drawing; allocated on first use.

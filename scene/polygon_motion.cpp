@@ -29,6 +29,28 @@ double DistanceOnLine(const Vec2& c, const Vec2& point) {
     return c.Distance(point);
 }
 
+// take(edge) for each edge forEach gives, once the edge has taken the
+// pending moves. One move a frame is the rule, so it has a loop of its own
+// that keeps the step in registers.
+template <class ForEach, class Take>
+void TakingMoves(const PendingMoves& pending, ForEach forEach, Take take) {
+    if (pending.Count() == 1) {
+        const Vec2 step = pending.Step(0);
+        forEach([&](Edge* edge) {
+            edge->Translate(step);
+            take(edge);
+        });
+    } else if (pending.Count() > 1) {
+        const PendingMoves steps = pending;
+        forEach([&](Edge* edge) {
+            steps.ApplyTo(*edge);
+            take(edge);
+        });
+    } else {
+        forEach(take);
+    }
+}
+
 }  // namespace
 
 bool Polygon::Collide(Polygon& other) {
@@ -72,30 +94,23 @@ void Polygon::Move() {
 }
 
 void Polygon::Settle() {
-    if (pending.Count() == 0) {
-        return;
-    }
     // Every edge takes the same steps whatever the order, so they are
     // taken straight through the outline's storage.
-    if (outline != nullptr) {
-        Edge* edge = outline->edges();
-        Edge* end = edge + outline->edgeCount();
-        if (pending.Count() == 1) {
-            const Vec2 step = pending.Step(0);
-            for (; edge != end; ++edge) {
-                edge->Translate(step);
+    if (pending.Count() != 0 && outline != nullptr) {
+        Edge* first = outline->edges();
+        Edge* last = first + outline->edgeCount();
+        auto eachStored = [&](auto body) {
+            for (Edge* edge = first; edge != last; ++edge) {
+                body(edge);
             }
-        } else {
-            const PendingMoves steps = pending;
-            for (; edge != end; ++edge) {
-                steps.ApplyTo(*edge);
-            }
-        }
+        };
+        TakingMoves(pending, eachStored, [](Edge*) {});
     }
     pending.Clear();
 }
 
 void Polygon::DrawEdges(unsigned char* buffer) {
+    auto eachListed = [&](auto body) { Visit<Edge>(edges, body); };
     if (edges.count >= OutlineImage::MinimumEdges) {
         // The end points take the moves either way; the pixels come from
         // the image while it holds, and make a new one when it does not.
@@ -104,35 +119,14 @@ void Polygon::DrawEdges(unsigned char* buffer) {
         }
         if (image->Holds()) {
             Settle();
-            image->Stamp(buffer, lockedPitch);
+            image->Stamp(buffer);
             return;
         }
         image->Begin();
-        const PendingMoves steps = pending;
-        Visit<Edge>(edges, [&](Edge* edge) {
-            steps.ApplyTo(*edge);
-            image->Take(*edge, buffer, lockedPitch);
-        });
-        pending.Clear();
-        image->Finish(buffer, lockedPitch);
-        return;
-    }
-    // One move a frame is the rule, so it has a walk of its own that keeps
-    // the step in registers.
-    if (pending.Count() == 1) {
-        const Vec2 step = pending.Step(0);
-        Visit<Edge>(edges, [&](Edge* edge) {
-            edge->Translate(step);
-            edge->Draw(buffer);
-        });
-    } else if (pending.Count() > 1) {
-        const PendingMoves steps = pending;
-        Visit<Edge>(edges, [&](Edge* edge) {
-            steps.ApplyTo(*edge);
-            edge->Draw(buffer);
-        });
+        TakingMoves(pending, eachListed, [&](Edge* edge) { image->Take(*edge, buffer); });
+        image->Finish(buffer);
     } else {
-        Visit<Edge>(edges, [&](Edge* edge) { edge->Draw(buffer); });
+        TakingMoves(pending, eachListed, [&](Edge* edge) { edge->Draw(buffer); });
     }
     pending.Clear();
 }

@@ -162,9 +162,9 @@ TEST(OutlineImage, HoldsOnlyWhileEveryTruncationMovesWithTheEdges) {
         std::memset(first.data(), 0, first.size());
         image.Begin();
         for (const auto& edge : edges) {
-            image.Take(*edge, first.data(), ScreenWidth);
+            image.Take(*edge, first.data());
         }
-        image.Finish(first.data(), ScreenWidth);
+        image.Finish(first.data());
         int shiftX = 0;
         int shiftY = 0;
         for (int step = 0; step < 16; ++step) {
@@ -198,7 +198,7 @@ TEST(OutlineImage, HoldsOnlyWhileEveryTruncationMovesWithTheEdges) {
             if (image.Holds()) {
                 ++held;
                 std::memset(stamped.data(), 0, stamped.size());
-                image.Stamp(stamped.data(), ScreenWidth);
+                image.Stamp(stamped.data());
                 ASSERT_EQ(std::memcmp(stamped.data(), literal.data(), stamped.size()), 0)
                     << "trial " << trial << ", step " << step;
             }
