@@ -78,6 +78,24 @@ bool TextIsHuge(const char* text, int length) {
     return leading + (negative ? -exponent : exponent) > 0;
 }
 
+// The single-precision coordinate of an unsigned value and its sign,
+// clamped to the finite normal range.
+float CoordinateInRange(double value, bool negative) {
+    if (negative) {
+        value = -value;
+    }
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (value < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    if (value != 0 && std::fabs(value) < FLT_MIN) {
+        return std::copysign(FLT_MIN, value);
+    }
+    return static_cast<float>(value);
+}
+
 }  // namespace
 
 PolygonInput::PolygonInput()
@@ -154,18 +172,6 @@ int PolygonInput::PeekSlowly(int ahead) {
     return static_cast<unsigned char>(chunk[position + ahead]);
 }
 
-bool PolygonInput::SkipWhitespace() {
-    while (IsSpace(Peek(0))) {
-        Take();
-    }
-    if (Peek(0) == EndOfData) {
-        failed = true;
-        atEnd = true;
-        return false;
-    }
-    return true;
-}
-
 void PolygonInput::ReadCount(int32_t& target) {
     if (failed || !SkipWhitespace()) {
         return;
@@ -215,43 +221,111 @@ void PolygonInput::ReadCount(int32_t& target) {
     }
 }
 
+namespace {
+
+// What a scan of a coordinate's text found. A text of digits and at most
+// one point, with no exponent, also brings its digits as an integer and
+// the count of them after the point, so that the common coordinate needs
+// no second pass over its text.
+struct CoordinateScan {
+    int length = 0;
+    bool sawDigit = false;
+    bool hasExponent = false;
+    uint64_t digits = 0;  // wraps only for texts too long to be read
+    int fractionDigits = 0;
+};
+
+// The characters a scan can look at past its start: the exponent's test
+// looks two past a text of at most CoordinateLimit characters.
+constexpr int ScanReach = CoordinateLimit + 3;
+
+// Scans the coordinate starting at character 0, as at(i) gives them. at
+// may give the data's end as EndOfData or as the byte 0x1A itself: neither
+// can continue a number, so the scan stops at either alike.
+template <typename At>
+CoordinateScan ScanCoordinate(At at) {
+    CoordinateScan scan;
+    int length = IsSign(at(0)) ? 1 : 0;
+    // A run of digits, as far as the length allows, into scan.digits.
+    auto digitRun = [&scan, &length, &at]() {
+        int from = length;
+        for (; length < CoordinateLimit; ++length) {
+            unsigned digit = static_cast<unsigned>(at(length) - '0');
+            if (digit > 9) {
+                break;
+            }
+            scan.digits = scan.digits * 10 + digit;
+        }
+        return length - from;
+    };
+    int wholeDigits = digitRun();
+    if (length < CoordinateLimit && at(length) == '.') {
+        ++length;
+        scan.fractionDigits = digitRun();
+    }
+    scan.sawDigit = wholeDigits + scan.fractionDigits > 0;
+    // An exponent belongs to the number only when it is well formed.
+    bool exponent =
+        scan.sawDigit && (at(length) == 'e' || at(length) == 'E') &&
+        (IsDigit(at(length + 1)) || (IsSign(at(length + 1)) && IsDigit(at(length + 2))));
+    if (exponent && length < CoordinateLimit) {
+        scan.hasExponent = true;
+        ++length;
+        if (length < CoordinateLimit && IsSign(at(length))) {
+            ++length;
+        }
+        while (length < CoordinateLimit && IsDigit(at(length))) {
+            ++length;
+        }
+    }
+    scan.length = length;
+    return scan;
+}
+
+}  // namespace
+
+bool PolygonInput::SkipWhitespace() {
+    // What the chunk holds is skipped without the look-ahead's tests: no
+    // space is the byte that ends the data.
+    while (position < limit && IsSpace(static_cast<unsigned char>(chunk[position]))) {
+        ++position;
+    }
+    if (position < limit && chunk[position] != TextEndByte) {
+        return true;
+    }
+    return SkipWhitespaceSlowly();
+}
+
+bool PolygonInput::SkipWhitespaceSlowly() {
+    while (IsSpace(Peek(0))) {
+        Take();
+    }
+    if (Peek(0) == EndOfData) {
+        failed = true;
+        atEnd = true;
+        return false;
+    }
+    return true;
+}
+
 void PolygonInput::ReadCoordinate(float& target) {
     if (failed || !SkipWhitespace()) {
         return;
     }
     // The number is scanned where it lies, ahead of the read position, and
-    // taken whole at the end.
-    int length = 0;
-    bool sawDigit = false;
-    bool sawPoint = false;
-    if (IsSign(Peek(0))) {
-        ++length;
-    }
-    while (length < CoordinateLimit &&
-           (IsDigit(Peek(length)) || (Peek(length) == '.' && !sawPoint))) {
-        if (Peek(length) == '.') {
-            sawPoint = true;
-        } else {
-            sawDigit = true;
-        }
-        ++length;
-    }
-    // An exponent belongs to the number only when it is well formed.
-    bool exponent =
-        sawDigit && (Peek(length) == 'e' || Peek(length) == 'E') &&
-        (IsDigit(Peek(length + 1)) || (IsSign(Peek(length + 1)) && IsDigit(Peek(length + 2))));
-    if (exponent && length < CoordinateLimit) {
-        ++length;
-        if (length < CoordinateLimit && IsSign(Peek(length))) {
-            ++length;
-        }
-        while (length < CoordinateLimit && IsDigit(Peek(length))) {
-            ++length;
-        }
+    // taken whole at the end. Where the chunk holds every character the
+    // scan can reach, it reads them straight from the chunk.
+    CoordinateScan scan;
+    if (limit - position >= ScanReach) {
+        const unsigned char* ahead = reinterpret_cast<const unsigned char*>(chunk + position);
+        scan = ScanCoordinate([ahead](int i) { return static_cast<int>(ahead[i]); });
+    } else {
+        scan = ScanCoordinate([this](int i) { return Peek(i); });
     }
     const char* text = chunk + position;  // every character scanned is in the chunk
+    int length = scan.length;
     position += length;
-    if (!sawDigit) {
+    if (!scan.sawDigit) {
         failed = true;
         if (length > 0) {
             target = 0;
@@ -260,6 +334,16 @@ void PolygonInput::ReadCoordinate(float& target) {
     }
     if (length >= CoordinateLimit) {
         failed = true;
+        return;
+    }
+    if (!scan.hasExponent && scan.digits <= (uint64_t{1} << 53)) {
+        // What DecimalInOneOperation gives for this text: at most 19
+        // digits, so the power of ten is exact.
+        static constexpr double Divisors[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                              1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                              1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+        double value = static_cast<double>(scan.digits) / Divisors[scan.fractionDigits];
+        target = CoordinateInRange(value, text[0] == '-');
         return;
     }
     target = CoordinateValue(text, length);
@@ -369,19 +453,7 @@ float CoordinateValueBy(DecimalReader reader, const char* text, int length) {
     if (parsed.outOfRange) {
         value = TextIsHuge(begin, static_cast<int>(end - begin)) ? HUGE_VAL : 0x1p-1074;
     }
-    if (negative) {
-        value = -value;
-    }
-    if (value > FLT_MAX) {
-        return FLT_MAX;
-    }
-    if (value < -FLT_MAX) {
-        return -FLT_MAX;
-    }
-    if (value != 0 && std::fabs(value) < FLT_MIN) {
-        return std::copysign(FLT_MIN, value);
-    }
-    return static_cast<float>(value);
+    return CoordinateInRange(value, negative);
 }
 
 float CoordinateValue(const char* text, int length) {

@@ -84,6 +84,8 @@ class PolygonInput {
     // false when nothing more comes.
     bool Refill();
     bool SkipWhitespace();
+    // The same past the end of the chunk, refilling it.
+    bool SkipWhitespaceSlowly();
 
     std::istream* stream;
     // The data taken from the stream and not yet read: chunk[position] up

@@ -153,8 +153,8 @@ struct CoordinateCase {
     std::string rest;  // what the next read sees; unused when failed
 };
 
-TEST(PolygonInputCoordinate, ReadsValueAndLeavesTheRest) {
-    const std::vector<CoordinateCase> cases = {
+const std::vector<CoordinateCase>& CoordinateCases() {
+    static const std::vector<CoordinateCase> cases = {
         {"100", 100, false, ""},
         {"1e2", 100, false, ""},
         {"1E2", 100, false, ""},
@@ -235,7 +235,11 @@ TEST(PolygonInputCoordinate, ReadsValueAndLeavesTheRest) {
          "5",
          CoordinateBefore, true, ""},
     };
-    for (const CoordinateCase& c : cases) {
+    return cases;
+}
+
+TEST(PolygonInputCoordinate, ReadsValueAndLeavesTheRest) {
+    for (const CoordinateCase& c : CoordinateCases()) {
         SCOPED_TRACE(Shown(c.text));
         std::istringstream stream(c.text);
         PolygonInput input(stream);
@@ -434,6 +438,23 @@ TEST(PolygonInput, ReadsTheSameWhereverTheDataIsCut) {
         TrickleBuffer trickle(text);
         std::istream trickling(&trickle);
         EXPECT_EQ(ReadAll(trickling), expected);
+    }
+}
+
+// A coordinate with enough data after it is scanned straight from the
+// input's chunk, one with little after it through the look-ahead that
+// refills: every case of the table, followed by more data, reads the same
+// both ways.
+TEST(PolygonInput, ReadsTheSameFromTheChunkAsThroughTheLookAhead) {
+    for (const CoordinateCase& c : CoordinateCases()) {
+        for (const std::string& after : {std::string(30, ' ') + "8", std::string(30, '5')}) {
+            std::string text = c.text + after;
+            SCOPED_TRACE(Shown(text));
+            std::istringstream whole(text);
+            TrickleBuffer trickle(text);
+            std::istream trickling(&trickle);
+            EXPECT_EQ(ReadAll(whole), ReadAll(trickling));
+        }
     }
 }
 
