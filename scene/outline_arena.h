@@ -1,9 +1,9 @@
 // OutlineArena: where one polygon's outline lives. Its vertices, its edges
 // and the list nodes that link each are made in blocks of their own, side
 // by side in the order they are made, sized once for the declared vertex
-// count. The per-frame walks over the edges then run through memory in
-// order, and a vertex costs no allocation of its own. Everything in it is
-// trivially destructible and goes with the arena.
+// count and held in one piece of storage. The per-frame walks over the edges then run through
+// memory in order, and a vertex costs no allocation of its own. Everything in it is trivially
+// destructible and goes with the arena.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@ class OutlineArena {
     // Room for vertexCount vertices and as many edges; running out of
     // memory ends the program, as every heap object of the scene does.
     explicit OutlineArena(int32_t vertexCount);
+    ~OutlineArena();
     OutlineArena(const OutlineArena&) = delete;
     OutlineArena& operator=(const OutlineArena&) = delete;
 
@@ -37,16 +38,24 @@ class OutlineArena {
     size_t edgeCount() const { return edges_.size(); }
 
   private:
-    // Objects made one at a time into storage for a fixed number of them.
+    // Objects made one at a time into a part of the arena's storage sized
+    // for a fixed number of them.
     template <class T>
     class Block {
         static_assert(std::is_trivially_destructible<T>::value, "freed without destruction");
+        static_assert(alignof(T) <= alignof(std::max_align_t), "placed at the storage's alignment");
 
       public:
-        explicit Block(size_t capacity);
-        ~Block() { ::operator delete(items_); }
-        Block(const Block&) = delete;
-        Block& operator=(const Block&) = delete;
+        Block(size_t capacity, unsigned char*& room)
+            : items_(reinterpret_cast<T*>(room)), capacity_(capacity) {
+            room += Bytes(capacity);
+        }
+        // What a block of capacity objects takes of the storage, a multiple
+        // of the alignment, so that the next block starts aligned.
+        static size_t Bytes(size_t capacity) {
+            constexpr size_t unit = alignof(std::max_align_t);
+            return (capacity * sizeof(T) + unit - 1) / unit * unit;
+        }
 
         template <class... Args>
         T* Make(Args&&... args) {
@@ -65,6 +74,15 @@ class OutlineArena {
         size_t capacity_;
     };
 
+    // Storage for every block, in one piece.
+    struct Storage {
+        unsigned char* bytes;
+        size_t size;
+        explicit Storage(size_t vertexCount);
+    };
+
+    Storage storage_;
+    unsigned char* room_;  // where the next block starts while they are made
     Block<Vec2> vertices_;
     Block<ListNode> vertexNodes_;
     Block<Edge> edges_;
