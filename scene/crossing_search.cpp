@@ -1,6 +1,7 @@
 #include "scene/crossing_search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace {
 // Consecutive edges per leaf of the tree: few enough that a leaf pair
 // costs little, many enough that the tree stays small.
 constexpr size_t LeafEdges = 16;
+static_assert(LeafEdges <= 32, "a leaf's edges fit the bits of a mask");
 
 constexpr double Pi = 3.14159265358979323846;
 // A cone is widened by this angle on both sides, so that it holds every
@@ -477,16 +479,28 @@ bool ClearOfArc(double ax, double ay, double bx, double by, double vx, double vy
     return fromA != 0 && toB != 0 && fromA != toB;
 }
 
+// Whether two arcs (each from its low end counter-clockwise to its high
+// end, under a half turn), taken as lines, lie clear of each other: both
+// ends of each clear of the other, by ClearOfArc. Of the eight cross
+// products that takes, four are the others negated (exactly so, margins
+// and all), so four are computed: with P = Side(aLow, bLow), Q = Side(bLow,
+// aHigh), R = Side(aLow, bHigh) and T = Side(bHigh, aHigh), all four tests
+// hold when P is not 0, R = P and Q = T = -P.
+bool ArcsClear(double aLowX, double aLowY, double aHighX, double aHighY, double bLowX, double bLowY,
+               double bHighX, double bHighY, double sine) {
+    int p = Side(aLowX, aLowY, bLowX, bLowY, sine);
+    return p != 0 && Side(bLowX, bLowY, aHighX, aHighY, sine) == -p &&
+           Side(aLowX, aLowY, bHighX, bHighY, sine) == p &&
+           Side(bHighX, bHighY, aHighX, aHighY, sine) == -p;
+}
+
 // Whether the two cones, taken as lines, are clear of each other by an
 // angle whose sine is above `sine`.
 bool ConesApart(const Cone& a, const Cone& b, double sine) {
     if (a.any || b.any) {
         return false;
     }
-    return ClearOfArc(a.lowX, a.lowY, a.highX, a.highY, b.lowX, b.lowY, sine) &&
-           ClearOfArc(a.lowX, a.lowY, a.highX, a.highY, b.highX, b.highY, sine) &&
-           ClearOfArc(b.lowX, b.lowY, b.highX, b.highY, a.lowX, a.lowY, sine) &&
-           ClearOfArc(b.lowX, b.lowY, b.highX, b.highY, a.highX, a.highY, sine);
+    return ArcsClear(a.lowX, a.lowY, a.highX, a.highY, b.lowX, b.lowY, b.highX, b.highY, sine);
 }
 
 // How far apart two boxes are, along x or y; not above 0 when they meet.
@@ -763,10 +777,8 @@ bool LinesMiss(const Cone& cone, const double arc[4]) {
     if (cone.any) {
         return false;
     }
-    return ClearOfArc(cone.lowX, cone.lowY, cone.highX, cone.highY, arc[0], arc[1]) &&
-           ClearOfArc(cone.lowX, cone.lowY, cone.highX, cone.highY, arc[2], arc[3]) &&
-           ClearOfArc(arc[0], arc[1], arc[2], arc[3], cone.lowX, cone.lowY) &&
-           ClearOfArc(arc[0], arc[1], arc[2], arc[3], cone.highX, cone.highY);
+    return ArcsClear(cone.lowX, cone.lowY, cone.highX, cone.highY, arc[0], arc[1], arc[2], arc[3],
+                     SineMargin);
 }
 
 Box Moved(const CompactBox& box, double dx, double dy) {
@@ -781,15 +793,25 @@ Box Moved(const CompactBox& box, double dx, double dy) {
 // computed as SignedArea computes them.
 bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, const Node& leafB,
                  const double* arc) {
-    // The edges of b's leaf that can still be crossed, at most LeafEdges.
-    const Edge* candidates[LeafEdges];
+    // The edges of b's leaf that can still be crossed, at most LeafEdges,
+    // with their end points where b is now, side by side.
+    double startX[LeafEdges];
+    double startY[LeafEdges];
+    double endX[LeafEdges];
+    double endY[LeafEdges];
     uint32_t kept = 0;
     for (uint32_t j = leafB.first; j < leafB.first + leafB.count; ++j) {
         const Edge& edge = b.edges[b.order[j]];
         double dx = edge.end.x - edge.start.x;
         double dy = edge.end.y - edge.start.y;
         if (arc == nullptr || !ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
-            candidates[kept++] = &edge;
+            const Vec2 r = Now(b, edge.start);
+            const Vec2 s = Now(b, edge.end);
+            startX[kept] = r.x;
+            startY[kept] = r.y;
+            endX[kept] = s.x;
+            endY[kept] = s.y;
+            ++kept;
         }
     }
     if (kept == 0) {
@@ -804,18 +826,31 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
         if (arc != nullptr && ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
             continue;
         }
+        // Which candidates have their ends on both sides of this edge's
+        // line, all found before any is tested, so the loop has no exit.
+        uint32_t straddling = 0;
         for (uint32_t j = 0; j < kept; ++j) {
-            const Vec2 r = Now(b, candidates[j]->start);
-            const Vec2 s = Now(b, candidates[j]->end);
-            double startArea = (dx * (r.y - p.y) - dy * (r.x - p.x)) * 0.5;
-            double endArea = (dx * (s.y - p.y) - dy * (s.x - p.x)) * 0.5;
-            if (((startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0)) &&
-                SegmentsCross(p, q, r, s)) {
+            double startArea = (dx * (startY[j] - p.y) - dy * (startX[j] - p.x)) * 0.5;
+            double endArea = (dx * (endY[j] - p.y) - dy * (endX[j] - p.x)) * 0.5;
+            bool parts = (startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0);
+            straddling |= static_cast<uint32_t>(parts) << j;
+        }
+        for (; straddling != 0; straddling &= straddling - 1) {
+            uint32_t j = static_cast<uint32_t>(__builtin_ctz(straddling));
+            if (SegmentsCross(p, q, Vec2(startX[j], startY[j]), Vec2(endX[j], endY[j]))) {
                 return true;
             }
         }
     }
     return false;
+}
+
+// Two node pairs onto the pending ones, without the general insertion's
+// work for a range of any length.
+void PushPairs(std::vector<uint32_t>& pending, const std::array<uint32_t, 4>& pairs) {
+    size_t at = pending.size();
+    pending.resize(at + pairs.size());
+    std::copy(pairs.begin(), pairs.end(), pending.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // The search itself, from the two roots down.
@@ -860,13 +895,15 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
         if (farGap >= 0 && Gap(boxA, boxB) > farGap) {
             continue;
         }
-        Cone coneA = AsCone(na.cone);
-        Cone coneB = AsCone(nb.cone);
         double arc[4];
         bool apart = DirectionsBetween(boxA, boxB, arc);
-        if (apart && (LinesMiss(coneA, arc) || LinesMiss(coneB, arc) ||
-                      OnlyFarFromParallel(coneA, coneB, boxA, boxB))) {
-            continue;
+        if (apart) {
+            Cone coneA = AsCone(na.cone);
+            Cone coneB = AsCone(nb.cone);
+            if (LinesMiss(coneA, arc) || LinesMiss(coneB, arc) ||
+                OnlyFarFromParallel(coneA, coneB, boxA, boxB)) {
+                continue;
+            }
         }
         bool leafA = na.left == 0;
         bool leafB = nb.left == 0;
@@ -880,9 +917,9 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
         double sizeA = (boxA.maxX - boxA.minX) + (boxA.maxY - boxA.minY);
         double sizeB = (boxB.maxX - boxB.minX) + (boxB.maxY - boxB.minY);
         if (leafB || (!leafA && sizeA >= sizeB)) {
-            pending.insert(pending.end(), {na.right, nodeB, na.left, nodeB});
+            PushPairs(pending, {na.right, nodeB, na.left, nodeB});
         } else {
-            pending.insert(pending.end(), {nodeA, nb.right, nodeA, nb.left});
+            PushPairs(pending, {nodeA, nb.right, nodeA, nb.left});
         }
     }
     return false;
