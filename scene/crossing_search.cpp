@@ -873,8 +873,12 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
                     return true;
                 }
             }
-            farGap = FarGap * Extent(Union(Moved(mine.nodes[0].box, mineDx, mineDy),
-                                           Moved(theirs.nodes[0].box, theirsDx, theirsDy)));
+            Box rootA = Moved(mine.nodes[0].box, mineDx, mineDy);
+            Box rootB = Moved(theirs.nodes[0].box, theirsDx, theirsDy);
+            farGap = FarGap * Extent(Union(rootA, rootB));
+            if (Gap(rootA, rootB) > farGap) {
+                return false;  // the roots are set aside, as the search would
+            }
         }
     }
     // Node pairs still to look at, two indices each, deepest last.
