@@ -9,6 +9,7 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define POLYHIT_CIRCLE_AVX 1
+#define POLYHIT_LINE_AVX2 1
 #endif
 
 #include "display/drawing_target.h"
@@ -36,6 +37,46 @@ struct ReciprocalTable {
     }
 };
 const ReciprocalTable Reciprocals;
+
+#if defined(POLYHIT_LINE_AVX2)
+// Pixels k = 1 .. 4m of the stepping loop below (m as many fours as fit in
+// b), four at a time, for processors with AVX2: the same offsets from the
+// same integer products, each lane a 64-bit k * a - 1, its product with the
+// reciprocal and the byte's distance from q. Returns the first k not
+// drawn. The reciprocal must fit in 32 bits (b >= 2), as the lanes
+// multiply 32 by 32 bits.
+__attribute__((target("avx2"))) uint32_t SteppingRunsAvx2(unsigned char* q, int64_t majorStep,
+                                                          int64_t minorStep, uint32_t a, uint32_t b,
+                                                          uint64_t reciprocal,
+                                                          unsigned char value) {
+    if (b < 4 || reciprocal >> 32 != 0) {
+        return 1;
+    }
+    const int64_t sign = minorStep < 0 ? -1 : 1;
+    const __m256i minor = _mm256_set1_epi64x(minorStep * sign);
+    const __m256i multiplier = _mm256_set1_epi64x(static_cast<int64_t>(reciprocal));
+    const __m256i numeratorStep = _mm256_set1_epi64x(4 * static_cast<int64_t>(a));
+    const __m256i majorRun = _mm256_set1_epi64x(4 * majorStep);
+    const int64_t a64 = a;
+    __m256i numerators = _mm256_set_epi64x(4 * a64 - 1, 3 * a64 - 1, 2 * a64 - 1, a64 - 1);
+    __m256i majors = _mm256_set_epi64x(4 * majorStep, 3 * majorStep, 2 * majorStep, majorStep);
+    uint32_t k = 1;
+    for (; k + 3 <= b; k += 4) {
+        __m256i offsets = _mm256_srli_epi64(_mm256_mul_epu32(numerators, multiplier), 32);
+        __m256i minors = _mm256_mul_epu32(offsets, minor);
+        __m256i at = sign > 0 ? _mm256_add_epi64(majors, minors) : _mm256_sub_epi64(majors, minors);
+        __m128i low = _mm256_castsi256_si128(at);
+        __m128i high = _mm256_extracti128_si256(at, 1);
+        q[_mm_cvtsi128_si64(low)] = value;
+        q[_mm_extract_epi64(low, 1)] = value;
+        q[_mm_cvtsi128_si64(high)] = value;
+        q[_mm_extract_epi64(high, 1)] = value;
+        numerators = _mm256_add_epi64(numerators, numeratorStep);
+        majors = _mm256_add_epi64(majors, majorRun);
+    }
+    return k;
+}
+#endif
 
 // The stepping loop, for lines whose end points are both on the screen.
 // Rows and columns skip the error term; lines of at most one step never
@@ -90,8 +131,16 @@ void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, un
     }
     const uint64_t reciprocal = Reciprocals.of[b];
     unsigned char* q = p + bias * minorStep;
-    uint64_t numerator = a - 1;  // k * a - 1 for k = 1
-    for (uint32_t k = 1; k <= b; ++k) {
+    uint32_t k = 1;
+#if defined(POLYHIT_LINE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        k = SteppingRunsAvx2(q, majorStep, minorStep, a, b, reciprocal, value);
+    }
+#endif
+    uint64_t numerator = static_cast<uint64_t>(k) * a - 1;  // k * a - 1
+    q += static_cast<int64_t>(k - 1) * majorStep;
+    for (; k <= b; ++k) {
         q += majorStep;
         int64_t offset = static_cast<int64_t>((numerator * reciprocal) >> 32);
         q[offset * minorStep] = value;
