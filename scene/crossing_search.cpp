@@ -157,6 +157,12 @@ struct EdgeIndex {
     uint64_t build = 0;     // never shared with another build of any index
     bool built = false;
     uint32_t builtAt = 0;
+    // The polygon's move count and count of waiting moves when the index
+    // was last brought up to date: while both stand, nothing has moved
+    // since, and the index is up to date as it is.
+    bool prepared = false;
+    uint32_t preparedAt = 0;
+    uint32_t preparedWaiting = 0;
     Vec2 reference{0, 0};  // the first end point at the build
     bool translatable = false;
     double largest = 0;  // the largest coordinate's magnitude at the build
@@ -424,6 +430,15 @@ EdgeIndex& IndexOf(Polygon& polygon) {
         polygon.freeCollisionIndex = FreeIndex;
     }
     auto& index = *static_cast<EdgeIndex*>(polygon.collisionIndex);
+    // Moves add a waiting move and count; taking the waiting moves leaves
+    // none and the count as it is. So the two counts tell whether the
+    // polygon has moved or taken its moves since the last call.
+    if (index.prepared && index.preparedAt == polygon.moveCount &&
+        index.preparedWaiting == polygon.pending.Count()) {
+        return index;
+    }
+    index.prepared = true;
+    index.preparedAt = polygon.moveCount;
     index.edges = polygon.outline != nullptr ? polygon.outline->edges() : nullptr;
     index.count = polygon.outline != nullptr ? polygon.outline->edgeCount() : 0;
     index.offsetX = -0.0;
@@ -438,6 +453,7 @@ EdgeIndex& IndexOf(Polygon& polygon) {
             index.offsetX += step.x;
             index.offsetY += step.y;
         }
+        index.preparedWaiting = polygon.pending.Count();
         return index;
     }
     polygon.Settle();
@@ -446,6 +462,7 @@ EdgeIndex& IndexOf(Polygon& polygon) {
         index.built = true;
         index.builtAt = polygon.moveCount;
     }
+    index.preparedWaiting = polygon.pending.Count();
     return index;
 }
 
