@@ -40,7 +40,7 @@ const ReciprocalTable Reciprocals;
 
 #if defined(POLYHIT_LINE_AVX2)
 // Pixels k = 1 .. 4m of the stepping loop below (m as many fours as fit in
-// b), four at a time, for processors with AVX2: the same offsets from the
+// b, perhaps none), four at a time, for processors with AVX2: the same offsets from the
 // same integer products, each lane a 64-bit k * a - 1, its product with the
 // reciprocal and the byte's distance from q. Returns the first k not
 // drawn. The reciprocal must fit in 32 bits (b >= 2), as the lanes
@@ -49,7 +49,7 @@ __attribute__((target("avx2"))) uint32_t SteppingRunsAvx2(unsigned char* q, int6
                                                           int64_t minorStep, uint32_t a, uint32_t b,
                                                           uint64_t reciprocal,
                                                           unsigned char value) {
-    if (b < 4 || reciprocal >> 32 != 0) {
+    if (reciprocal >> 32 != 0) {
         return 1;
     }
     const int64_t sign = minorStep < 0 ? -1 : 1;

@@ -453,14 +453,13 @@ EdgeIndex& IndexOf(Polygon& polygon) {
             index.offsetX += step.x;
             index.offsetY += step.y;
         }
-        index.preparedWaiting = polygon.pending.Count();
-        return index;
-    }
-    polygon.Settle();
-    if (index.count != 0) {
-        Build(polygon, index);
-        index.built = true;
-        index.builtAt = polygon.moveCount;
+    } else {
+        polygon.Settle();
+        if (index.count != 0) {
+            Build(polygon, index);
+            index.built = true;
+            index.builtAt = polygon.moveCount;
+        }
     }
     index.preparedWaiting = polygon.pending.Count();
     return index;
@@ -935,9 +934,7 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
             continue;
         }
         // Split the larger node, so that the two stay alike in size.
-        double sizeA = (boxA.maxX - boxA.minX) + (boxA.maxY - boxA.minY);
-        double sizeB = (boxB.maxX - boxB.minX) + (boxB.maxY - boxB.minY);
-        if (leafB || (!leafA && sizeA >= sizeB)) {
+        if (leafB || (!leafA && Extent(boxA) >= Extent(boxB))) {
             PushPairs(pending, {na.right, nodeB, na.left, nodeB});
         } else {
             PushPairs(pending, {nodeA, nb.right, nodeA, nb.left});

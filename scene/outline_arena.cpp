@@ -46,6 +46,14 @@ OutlineArena::Storage::Storage(size_t vertexCount)
     bytes = static_cast<unsigned char*>(got);
 }
 
+OutlineArena::Storage::~Storage() {
+    if (InHugePages(size)) {
+        ::operator delete (bytes, std::align_val_t{HugePage});
+    } else {
+        ::operator delete(bytes);
+    }
+}
+
 OutlineArena::OutlineArena(int32_t vertexCount)
     : storage_(static_cast<size_t>(vertexCount)),
       room_(storage_.bytes),
@@ -53,11 +61,3 @@ OutlineArena::OutlineArena(int32_t vertexCount)
       vertexNodes_(static_cast<size_t>(vertexCount), room_),
       edges_(static_cast<size_t>(vertexCount), room_),
       edgeNodes_(static_cast<size_t>(vertexCount), room_) {}
-
-OutlineArena::~OutlineArena() {
-    if (InHugePages(storage_.size)) {
-        ::operator delete (storage_.bytes, std::align_val_t{HugePage});
-    } else {
-        ::operator delete(storage_.bytes);
-    }
-}

@@ -1,9 +1,10 @@
 // OutlineArena: where one polygon's outline lives. Its vertices, its edges
 // and the list nodes that link each are made in blocks of their own, side
 // by side in the order they are made, sized once for the declared vertex
-// count and held in one piece of storage. The per-frame walks over the edges then run through
-// memory in order, and a vertex costs no allocation of its own. Everything in it is trivially
-// destructible and goes with the arena.
+// count and held in one piece of storage. The per-frame walks over the
+// edges then run through memory in order, and a vertex costs no allocation
+// of its own. Everything in it is trivially destructible and goes with the
+// arena.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,6 @@ class OutlineArena {
     // Room for vertexCount vertices and as many edges; running out of
     // memory ends the program, as every heap object of the scene does.
     explicit OutlineArena(int32_t vertexCount);
-    ~OutlineArena();
     OutlineArena(const OutlineArena&) = delete;
     OutlineArena& operator=(const OutlineArena&) = delete;
 
@@ -74,11 +74,14 @@ class OutlineArena {
         size_t capacity_;
     };
 
-    // Storage for every block, in one piece.
+    // Storage for every block, in one piece, released with the arena.
     struct Storage {
         unsigned char* bytes;
         size_t size;
         explicit Storage(size_t vertexCount);
+        ~Storage();
+        Storage(const Storage&) = delete;
+        Storage& operator=(const Storage&) = delete;
     };
 
     Storage storage_;

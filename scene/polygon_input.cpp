@@ -16,6 +16,12 @@ namespace {
 constexpr int CountMaxLength = 15;
 constexpr int CoordinateLimit = 20;  // a coordinate this long fails
 
+// 10^0 to 10^22: every one exact in a double.
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int LargestPower = 22;
+
 bool IsSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -339,10 +345,7 @@ void PolygonInput::ReadCoordinate(float& target) {
     if (!scan.hasExponent && scan.digits <= (uint64_t{1} << 53)) {
         // What DecimalInOneOperation gives for this text: at most 19
         // digits, so the power of ten is exact.
-        static constexpr double Divisors[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                              1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                              1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-        double value = static_cast<double>(scan.digits) / Divisors[scan.fractionDigits];
+        double value = static_cast<double>(scan.digits) / PowersOfTen[scan.fractionDigits];
         target = CoordinateInRange(value, text[0] == '-');
         return;
     }
@@ -379,11 +382,6 @@ DecimalValue DecimalByStrtod(const char* begin, const char* end) {
 }
 
 bool DecimalInOneOperation(const char* begin, const char* end, double& value) {
-    // 10^0 to 10^22: every one exact in a double.
-    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int LargestPower = 22;
     uint64_t digits = 0;  // at most 19 of them: below 2^64
     int exponent = 0;
     bool afterPoint = false;
@@ -417,7 +415,7 @@ bool DecimalInOneOperation(const char* begin, const char* end, double& value) {
         return false;
     }
     double exact = static_cast<double>(digits);
-    value = exponent >= 0 ? exact * Powers[exponent] : exact / Powers[-exponent];
+    value = exponent >= 0 ? exact * PowersOfTen[exponent] : exact / PowersOfTen[-exponent];
     return true;
 }
 
