@@ -167,6 +167,7 @@ struct EdgeIndex {
     bool translatable = false;
     double largest = 0;  // the largest coordinate's magnitude at the build
     double limit = 0;    // what coordinates must stay below for exact moves
+    double grid = 0;     // the finest bit among the coordinates, at most 1
     double speedX = 0;   // the velocity's magnitudes at the build
     double speedY = 0;
     std::vector<uint32_t> order;  // the edges of some length, in tree order
@@ -238,6 +239,7 @@ void CheckTranslation(const Polygon& polygon, EdgeIndex& index) {
     }
     index.largest = largest;
     index.limit = std::ldexp(grid, 53);
+    index.grid = grid;
     index.translatable = whole && largest < index.limit;
 }
 
@@ -547,6 +549,21 @@ bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Bo
         return false;
     }
     return ConesApart(a, b, 16 * Unit * Extent(Union(boxA, boxB)) / gap * 1.01 + SineMargin);
+}
+
+// Whether every orientation SegmentsCross computes between edges of two
+// polygons that only translate, within `both` (the box of the two where
+// they are now), has its exact sign or is 0. Their coordinates are
+// multiples of the finer of their finest bits, g, and stay so under whole-
+// pixel moves; while no two differ by 2^52 g (a bound below the 2^53 g a
+// double holds, for the rounding of this test), every difference SignedArea
+// takes is exact. The rest keeps their order: rounding a product is
+// monotonic, and the difference of two doubles has the sign of their exact
+// difference. SegmentsCross rejects an orientation of 0, so it then reports
+// only proper crossings, which edges whose boxes are apart never have.
+bool OrientationsExact(const EdgeIndex& a, const EdgeIndex& b, const Box& both) {
+    double span = std::max(both.maxX - both.minX, both.maxY - both.minY);
+    return span <= 0x1p52 * std::min(a.grid, b.grid);
 }
 
 // Edges whose boxes lie more than FarGap of the two polygons' extent apart
@@ -877,10 +894,14 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
     double mineDy = mineFirst.y - mine.reference.y;
     double theirsDx = theirsFirst.x - theirs.reference.x;
     double theirsDy = theirsFirst.y - theirs.reference.y;
-    // Node pairs farther apart than this are set aside; negative: none.
-    double farGap = -1;
+    // Node pairs farther apart than this are set aside.
+    double setAsideBeyond = HUGE_VAL;
     if (mine.translatable && theirs.translatable) {
-        if (const std::vector<uint32_t>* close = ClosePairs(mine, theirs, note)) {
+        Box rootA = Moved(mine.nodes[0].box, mineDx, mineDy);
+        Box rootB = Moved(theirs.nodes[0].box, theirsDx, theirsDy);
+        if (OrientationsExact(mine, theirs, Union(rootA, rootB))) {
+            setAsideBeyond = 0;
+        } else if (const std::vector<uint32_t>* close = ClosePairs(mine, theirs, note)) {
             for (size_t k = 0; k < close->size(); k += 2) {
                 const Edge& edgeA = mine.edges[(*close)[k]];
                 const Edge& edgeB = theirs.edges[(*close)[k + 1]];
@@ -889,12 +910,10 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
                     return true;
                 }
             }
-            Box rootA = Moved(mine.nodes[0].box, mineDx, mineDy);
-            Box rootB = Moved(theirs.nodes[0].box, theirsDx, theirsDy);
-            farGap = FarGap * Extent(Union(rootA, rootB));
-            if (Gap(rootA, rootB) > farGap) {
-                return false;  // the roots are set aside, as the search would
-            }
+            setAsideBeyond = FarGap * Extent(Union(rootA, rootB));
+        }
+        if (Gap(rootA, rootB) > setAsideBeyond) {
+            return false;  // the roots are set aside, as the search would
         }
     }
     // Node pairs still to look at, two indices each, deepest last.
@@ -912,7 +931,7 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
         // Rounding is monotonic, so the moved boxes still hold the edges.
         Box boxA = Moved(na.box, mineDx, mineDy);
         Box boxB = Moved(nb.box, theirsDx, theirsDy);
-        if (farGap >= 0 && Gap(boxA, boxB) > farGap) {
+        if (Gap(boxA, boxB) > setAsideBeyond) {
             continue;
         }
         double arc[4];

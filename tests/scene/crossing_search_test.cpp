@@ -40,7 +40,9 @@ std::unique_ptr<Polygon> Segment(double x0, double y0, double x1, double y1) {
 
 // Nearly collinear segments whose boxes are far apart, where rounding makes
 // the orientation test report a crossing: a search that skipped pairs by
-// their boxes alone would answer otherwise.
+// their boxes alone would answer otherwise. The last case's coordinates are
+// multiples of 2^-45 below 256, so that whole-pixel moves keep them exact,
+// but of both signs, so that some of their differences are not.
 TEST(CrossingSearch, AgreesWhereRoundingMakesDistantSegmentsCross) {
     struct Case {
         double a[4];
@@ -53,6 +55,8 @@ TEST(CrossingSearch, AgreesWhereRoundingMakesDistantSegmentsCross) {
          {351.1719758871709, -10.385039134540582, 311.03517373139636, -26.045955632248166}},
         {{106.3620128959393, 144.11798104954502, 41.458955222000085, 103.10334756605036},
          {31.83971159734768, 97.02459310065052, 27.477695278881313, 94.268074271449692}},
+        {{-209.43788992976238, -231.15893419951561, -141.4393118821103, -143.3318634440821},
+         {-116.83935495747002, -111.55852024436206, 155.3486990392459, 240}},
     };
     for (const Case& c : cases) {
         auto a = Segment(c.a[0], c.a[1], c.a[2], c.a[3]);
