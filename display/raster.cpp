@@ -447,13 +447,28 @@ __attribute__((target("avx"))) void CircleColumnsAvx(int32_t from, int32_t to, d
         if (mirror.low <= mirror.high) {
             // Column c's rows are also those of column sum - c.
             int64_t image = mirror.sum - x;  // lane 0's; lane k's is image - k
-            bool whole = shown == 0xFF && image <= mirror.high && image - 3 >= mirror.low;
+            if (shown == 0xFF && image <= mirror.high && image - 3 >= mirror.low) {
+                // All eight rows shown, in the columns and their images:
+                // each row's start serves its column and the image.
+                for (int pair = 0; pair < 4; ++pair) {
+                    int64_t lane = (pair & 1) * 2;
+                    unsigned char* first =
+                        buffer + static_cast<int64_t>(pairs[pair] & 0xFFFFFFFF) * step;
+                    unsigned char* second = buffer + static_cast<int64_t>(pairs[pair] >> 32) * step;
+                    first[x + lane] = value;
+                    first[image - lane] = value;
+                    second[x + lane + 1] = value;
+                    second[image - lane - 1] = value;
+                }
+                columns = _mm256_add_pd(columns, four);
+                continue;
+            }
             for (int pair = 0; pair < 4; ++pair) {
                 int64_t lane = (pair & 1) * 2;
                 for (int64_t half = 0; half < 2; ++half) {
                     int64_t at = image - lane - half;
-                    if (whole || ((shown & (1 << (2 * pair + half))) != 0 && at >= mirror.low &&
-                                  at <= mirror.high)) {
+                    if ((shown & (1 << (2 * pair + half))) != 0 && at >= mirror.low &&
+                        at <= mirror.high) {
                         uint64_t row = half == 0 ? pairs[pair] & 0xFFFFFFFF : pairs[pair] >> 32;
                         buffer[static_cast<int64_t>(row) * step + at] = value;
                     }
