@@ -164,6 +164,7 @@ struct EdgeIndex {
     uint32_t preparedAt = 0;
     uint32_t preparedWaiting = 0;
     Vec2 reference{0, 0};  // the first end point at the build
+    Box now{0, 0, 0, 0};   // the root's box where the polygon is now, once prepared
     bool translatable = false;
     double largest = 0;  // the largest coordinate's magnitude at the build
     double limit = 0;    // what coordinates must stay below for exact moves
@@ -424,6 +425,15 @@ void Build(const Polygon& polygon, EdgeIndex& index) {
     }
 }
 
+// An end point where the polygon is now.
+Vec2 Now(const EdgeIndex& index, const Vec2& point) {
+    return Vec2(point.x + index.offsetX, point.y + index.offsetY);
+}
+
+Box Moved(const CompactBox& box, double dx, double dy) {
+    return Box{box.minX + dx, box.minY + dy, box.maxX + dx, box.maxY + dy};
+}
+
 EdgeIndex& IndexOf(Polygon& polygon) {
     if (polygon.collisionIndex == nullptr) {
         auto* made = new EdgeIndex();
@@ -464,12 +474,20 @@ EdgeIndex& IndexOf(Polygon& polygon) {
         }
     }
     index.preparedWaiting = polygon.pending.Count();
+    if (!index.nodes.empty()) {
+        const Vec2 first = Now(index, index.edges[0].start);
+        index.now =
+            Moved(index.nodes[0].box, first.x - index.reference.x, first.y - index.reference.y);
+    }
     return index;
 }
 
-// An end point where the polygon is now.
-Vec2 Now(const EdgeIndex& index, const Vec2& point) {
-    return Vec2(point.x + index.offsetX, point.y + index.offsetY);
+// The polygon's index when it is up to date as it is, or null.
+const EdgeIndex* CurrentIndex(const Polygon& polygon) {
+    const auto* index = static_cast<const EdgeIndex*>(polygon.collisionIndex);
+    bool current = index != nullptr && index->prepared && index->preparedAt == polygon.moveCount &&
+                   index->preparedWaiting == polygon.pending.Count();
+    return current ? index : nullptr;
 }
 
 double Cross(double ax, double ay, double bx, double by) {
@@ -564,6 +582,15 @@ bool OnlyFarFromParallel(const Cone& a, const Cone& b, const Box& boxA, const Bo
 bool OrientationsExact(const EdgeIndex& a, const EdgeIndex& b, const Box& both) {
     double span = std::max(both.maxX - both.minX, both.maxY - both.minY);
     return span <= 0x1p52 * std::min(a.grid, b.grid);
+}
+
+// Whether two polygons, their indices up to date, have no crossing for
+// certain: their orientations are exact and their boxes apart.
+bool Apart(const EdgeIndex& a, const EdgeIndex& b) {
+    if (!a.translatable || !b.translatable || a.nodes.empty() || b.nodes.empty()) {
+        return false;
+    }
+    return Gap(a.now, b.now) > 0 && OrientationsExact(a, b, Union(a.now, b.now));
 }
 
 // Edges whose boxes lie more than FarGap of the two polygons' extent apart
@@ -814,10 +841,6 @@ bool LinesMiss(const Cone& cone, const double arc[4]) {
                      SineMargin);
 }
 
-Box Moved(const CompactBox& box, double dx, double dy) {
-    return Box{box.minX + dx, box.minY + dy, box.maxX + dx, box.maxY + dy};
-}
-
 // Whether an edge of one leaf crosses an edge of the other. Between
 // boxes apart (separated, with the arc of directions between them), an
 // edge whose own line misses the other box is left out first, as a cone
@@ -897,8 +920,8 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
     // Node pairs farther apart than this are set aside.
     double setAsideBeyond = HUGE_VAL;
     if (mine.translatable && theirs.translatable) {
-        Box rootA = Moved(mine.nodes[0].box, mineDx, mineDy);
-        Box rootB = Moved(theirs.nodes[0].box, theirsDx, theirsDy);
+        const Box& rootA = mine.now;
+        const Box& rootB = theirs.now;
         if (OrientationsExact(mine, theirs, Union(rootA, rootB))) {
             setAsideBeyond = 0;
         } else if (const std::vector<uint32_t>* close = ClosePairs(mine, theirs, note)) {
@@ -997,6 +1020,12 @@ const PairNote* StandingAnswer(Polygon& a, Polygon& b) {
 }  // namespace
 
 bool AnyEdgesCross(Polygon& a, Polygon& b) {
+    // Most pairs lie apart: answered from the indices as they stand.
+    const EdgeIndex* knownA = CurrentIndex(a);
+    const EdgeIndex* knownB = CurrentIndex(b);
+    if (knownA != nullptr && knownB != nullptr && Apart(*knownA, *knownB)) {
+        return false;
+    }
     if (const PairNote* answer = StandingAnswer(a, b)) {
         return answer->crossing;
     }
@@ -1004,7 +1033,7 @@ bool AnyEdgesCross(Polygon& a, Polygon& b) {
     // leaves the notes as they are.
     EdgeIndex& mine = IndexOf(a);
     EdgeIndex& theirs = IndexOf(b);
-    if (mine.nodes.empty() || theirs.nodes.empty()) {
+    if (mine.nodes.empty() || theirs.nodes.empty() || Apart(mine, theirs)) {
         return false;
     }
     OrderedPair pair = Ordered(&mine, a.moveCount, &theirs, b.moveCount);
