@@ -6,7 +6,10 @@
 // by them, so SegmentsCross would reject every such pair; and edges whose
 // boxes are apart pass it only by rounding, when nearly parallel, so such
 // pairs are listed once by direction and tested directly while the search
-// looks only where the two polygons nearly meet.
+// looks only where the two polygons nearly meet. Where every difference of
+// the two polygons' coordinates is exact (coordinates on one grid, as read
+// from files and moved by whole pixels), no orientation takes the wrong
+// sign, and edges whose boxes are apart are set aside at once.
 //
 // What the search keeps about a polygon (its tree, and the answer and the
 // nearly parallel pairs for each partner) lives with the polygon and stays
