@@ -164,7 +164,11 @@ struct EdgeIndex {
     uint32_t preparedAt = 0;
     uint32_t preparedWaiting = 0;
     Vec2 reference{0, 0};  // the first end point at the build
-    Box now{0, 0, 0, 0};   // the root's box where the polygon is now, once prepared
+    // How far the polygon has moved since the build, and its root's box
+    // where it is now: both as of the last time it was brought up to date.
+    double shiftX = 0;
+    double shiftY = 0;
+    Box now{0, 0, 0, 0};
     bool translatable = false;
     double largest = 0;  // the largest coordinate's magnitude at the build
     double limit = 0;    // what coordinates must stay below for exact moves
@@ -434,7 +438,8 @@ Box Moved(const CompactBox& box, double dx, double dy) {
     return Box{box.minX + dx, box.minY + dy, box.maxX + dx, box.maxY + dy};
 }
 
-EdgeIndex& IndexOf(Polygon& polygon) {
+// Brings the polygon's index up to date (making it first if need be).
+__attribute__((noinline)) EdgeIndex& Prepare(Polygon& polygon) {
     if (polygon.collisionIndex == nullptr) {
         auto* made = new EdgeIndex();
         made->identity = NextSerial();
@@ -442,13 +447,6 @@ EdgeIndex& IndexOf(Polygon& polygon) {
         polygon.freeCollisionIndex = FreeIndex;
     }
     auto& index = *static_cast<EdgeIndex*>(polygon.collisionIndex);
-    // Moves add a waiting move and count; taking the waiting moves leaves
-    // none and the count as it is. So the two counts tell whether the
-    // polygon has moved or taken its moves since the last call.
-    if (index.prepared && index.preparedAt == polygon.moveCount &&
-        index.preparedWaiting == polygon.pending.Count()) {
-        return index;
-    }
     index.prepared = true;
     index.preparedAt = polygon.moveCount;
     index.edges = polygon.outline != nullptr ? polygon.outline->edges() : nullptr;
@@ -476,18 +474,24 @@ EdgeIndex& IndexOf(Polygon& polygon) {
     index.preparedWaiting = polygon.pending.Count();
     if (!index.nodes.empty()) {
         const Vec2 first = Now(index, index.edges[0].start);
-        index.now =
-            Moved(index.nodes[0].box, first.x - index.reference.x, first.y - index.reference.y);
+        index.shiftX = first.x - index.reference.x;
+        index.shiftY = first.y - index.reference.y;
+        index.now = Moved(index.nodes[0].box, index.shiftX, index.shiftY);
     }
     return index;
 }
 
-// The polygon's index when it is up to date as it is, or null.
-const EdgeIndex* CurrentIndex(const Polygon& polygon) {
-    const auto* index = static_cast<const EdgeIndex*>(polygon.collisionIndex);
-    bool current = index != nullptr && index->prepared && index->preparedAt == polygon.moveCount &&
-                   index->preparedWaiting == polygon.pending.Count();
-    return current ? index : nullptr;
+// The polygon's index, up to date. Moves add a waiting move and count;
+// taking the waiting moves leaves none and the count as it is. So the two
+// counts tell whether the polygon has moved or taken its moves since the
+// index was last brought up to date.
+EdgeIndex& IndexOf(Polygon& polygon) {
+    auto* index = static_cast<EdgeIndex*>(polygon.collisionIndex);
+    if (index != nullptr && index->prepared && index->preparedAt == polygon.moveCount &&
+        index->preparedWaiting == polygon.pending.Count()) {
+        return *index;
+    }
+    return Prepare(polygon);
 }
 
 double Cross(double ax, double ay, double bx, double by) {
@@ -911,12 +915,6 @@ void PushPairs(std::vector<uint32_t>& pending, const std::array<uint32_t, 4>& pa
 
 // The search itself, from the two roots down.
 bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
-    const Vec2 mineFirst = Now(mine, mine.edges[0].start);
-    const Vec2 theirsFirst = Now(theirs, theirs.edges[0].start);
-    double mineDx = mineFirst.x - mine.reference.x;
-    double mineDy = mineFirst.y - mine.reference.y;
-    double theirsDx = theirsFirst.x - theirs.reference.x;
-    double theirsDy = theirsFirst.y - theirs.reference.y;
     // Node pairs farther apart than this are set aside.
     double setAsideBeyond = HUGE_VAL;
     if (mine.translatable && theirs.translatable) {
@@ -952,8 +950,8 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
         const Node& na = mine.nodes[nodeA];
         const Node& nb = theirs.nodes[nodeB];
         // Rounding is monotonic, so the moved boxes still hold the edges.
-        Box boxA = Moved(na.box, mineDx, mineDy);
-        Box boxB = Moved(nb.box, theirsDx, theirsDy);
+        Box boxA = Moved(na.box, mine.shiftX, mine.shiftY);
+        Box boxB = Moved(nb.box, theirs.shiftX, theirs.shiftY);
         if (Gap(boxA, boxB) > setAsideBeyond) {
             continue;
         }
@@ -1002,45 +1000,24 @@ OrderedPair Ordered(EdgeIndex* a, uint32_t aMoves, EdgeIndex* b, uint32_t bMoves
     return {a, b, aMoves, bMoves};
 }
 
-// The note kept about the two, when it answers for their positions now:
-// asked the second way round in a frame, a pair is answered before either
-// index is brought up to date.
-const PairNote* StandingAnswer(Polygon& a, Polygon& b) {
-    if (a.collisionIndex == nullptr || b.collisionIndex == nullptr) {
-        return nullptr;
-    }
-    OrderedPair pair = Ordered(static_cast<EdgeIndex*>(a.collisionIndex), a.moveCount,
-                               static_cast<EdgeIndex*>(b.collisionIndex), b.moveCount);
-    const PairNote* note = FindNote(*pair.first, pair.second->identity);
-    bool current = note != nullptr && note->answered && note->ownMoves == pair.firstMoves &&
-                   note->partnerMoves == pair.secondMoves;
-    return current ? note : nullptr;
-}
-
 }  // namespace
 
 bool AnyEdgesCross(Polygon& a, Polygon& b) {
-    // Most pairs lie apart: answered from the indices as they stand.
-    const EdgeIndex* knownA = CurrentIndex(a);
-    const EdgeIndex* knownB = CurrentIndex(b);
-    if (knownA != nullptr && knownB != nullptr && Apart(*knownA, *knownB)) {
-        return false;
-    }
-    if (const PairNote* answer = StandingAnswer(a, b)) {
-        return answer->crossing;
-    }
-    // No note answers for these positions: bringing the indices up to date
-    // leaves the notes as they are.
+    // An index already up to date is returned as it is, so a pair asked
+    // the second way round in a frame costs little more than its note.
     EdgeIndex& mine = IndexOf(a);
     EdgeIndex& theirs = IndexOf(b);
     if (mine.nodes.empty() || theirs.nodes.empty() || Apart(mine, theirs)) {
-        return false;
+        return false;  // most pairs lie apart
     }
     OrderedPair pair = Ordered(&mine, a.moveCount, &theirs, b.moveCount);
     PairNote& note = NoteAbout(*pair.first, *pair.second);
-    note.crossing = SearchCrossing(*pair.first, *pair.second, note);
-    note.answered = true;
-    note.ownMoves = pair.firstMoves;
-    note.partnerMoves = pair.secondMoves;
+    if (!note.answered || note.ownMoves != pair.firstMoves ||
+        note.partnerMoves != pair.secondMoves) {
+        note.crossing = SearchCrossing(*pair.first, *pair.second, note);
+        note.answered = true;
+        note.ownMoves = pair.firstMoves;
+        note.partnerMoves = pair.secondMoves;
+    }
     return note.crossing;
 }
