@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "display/drawing_target.h"
 #include "display/raster.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -29,34 +24,6 @@ void NoteRoom(double c, int32_t truncated, double& room) {
     double fraction = c - truncated;
     if (fraction != 0) {
         room = std::min(room, std::min(fraction, 1.0 - fraction));
-    }
-}
-
-// Where covered, the colour; elsewhere the pixels stay as they were.
-void BlendRow(const uint8_t* cover, uint8_t* out, int32_t width, uint8_t colour) {
-    int32_t x = 0;
-#if defined(__SSE2__)
-    if (width >= 16) {
-        const __m128i ink = _mm_set1_epi8(static_cast<char>(colour));
-        auto blend = [&](int32_t at) {
-            __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + at));
-            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + at));
-            __m128i mixed = _mm_or_si128(_mm_and_si128(mask, ink), _mm_andnot_si128(mask, old));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), mixed);
-        };
-        for (; x + 16 <= width; x += 16) {
-            blend(x);
-        }
-        // The last sixteen again, overlapping: blending twice changes
-        // nothing, and no byte past the row is touched.
-        if (x < width) {
-            blend(width - 16);
-        }
-        return;
-    }
-#endif
-    for (; x < width; ++x) {
-        out[x] = cover[x] != 0 ? colour : out[x];
     }
 }
 
@@ -89,28 +56,23 @@ void OutlineImage::NoteStep(const Vec2& step) {
 }
 
 bool OutlineImage::Holds() const {
-    return holds && left + shiftX >= 0 && right + shiftX < ScreenWidth && top + shiftY >= 0 &&
-           bottom + shiftY < ScreenHeight;
+    return holds && stamp.Pitch() == lockedPitch && left + shiftX >= 0 &&
+           right + shiftX < ScreenWidth && top + shiftY >= 0 && bottom + shiftY < ScreenHeight;
+}
+
+bool OutlineImage::WorthMaking() {
+    if (restFrames > 0) {
+        --restFrames;
+        return false;
+    }
+    return true;
 }
 
 void OutlineImage::Stamp(unsigned char* buffer) const {
-    int32_t width = right - left + 1;
-    for (int32_t y = top; y <= bottom; ++y) {
-        const uint8_t* from = cover.data() + static_cast<size_t>(y) * ScreenWidth + left;
-        uint8_t* to = buffer + (y + shiftY) * static_cast<int64_t>(lockedPitch) + left + shiftX;
-        BlendRow(from, to, width, colour);
-    }
+    stamp.Put(buffer, shiftX, shiftY, colour);
 }
 
 void OutlineImage::Begin() {
-    if (cover.empty()) {
-        cover.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
-    } else {
-        for (int32_t y = top; y <= bottom; ++y) {
-            std::memset(cover.data() + static_cast<size_t>(y) * ScreenWidth + left, 0,
-                        static_cast<size_t>(right - left + 1));
-        }
-    }
     left = ScreenWidth;
     top = ScreenHeight;
     right = -1;
@@ -122,7 +84,7 @@ void OutlineImage::Begin() {
     shiftX = 0;
     shiftY = 0;
     holds = false;
-    intoImage = true;
+    intoImage = PixelStamp::Fits(lockedPitch);
 }
 
 void OutlineImage::Take(const Edge& edge, unsigned char* buffer) {
@@ -150,7 +112,7 @@ void OutlineImage::Take(const Edge& edge, unsigned char* buffer) {
             right = std::max({right, px0, px1});
             top = std::min({top, py0, py1});
             bottom = std::max({bottom, py0, py1});
-            RasterLine(px0, py0, px1, py1, Covered, cover.data(), ScreenWidth);
+            RasterLine(px0, py0, px1, py1, Covered, PixelStamp::RecordingPage(), ScreenWidth);
             return;
         }
         Flush(buffer);
@@ -160,14 +122,20 @@ void OutlineImage::Take(const Edge& edge, unsigned char* buffer) {
 
 void OutlineImage::Flush(unsigned char* buffer) {
     if (left <= right) {
-        Stamp(buffer);
+        stamp.Clear(lockedPitch);
+        stamp.TakeFromPage(left, top, right, bottom);
+        stamp.Put(buffer, 0, 0, colour);
     }
     intoImage = false;
 }
 
+// Ten frames is long enough that trying costs little beside drawing, and
+// short enough that an outline back on the screen soon has its image.
 void OutlineImage::Finish(unsigned char* buffer) {
     if (intoImage) {
         Flush(buffer);
         holds = left <= right;
+    } else {
+        restFrames = 10;
     }
 }

@@ -1,6 +1,6 @@
-// OutlineImage: the pixels a large polygon's edges covered when they were
-// last drawn, kept so that later frames can stamp them where the polygon
-// has moved to instead of drawing every edge again.
+// OutlineImage: the pixels a polygon's edges covered when they were last
+// drawn, kept so that later frames can stamp them where the polygon has
+// moved to instead of drawing every edge again.
 //
 // That is exact only while every edge's truncated end points have moved by
 // the same whole pixels as the polygon. Velocities are whole, so a move
@@ -17,22 +17,24 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "display/pixel_stamp.h"
 #include "geometry/vec2.h"
 #include "scene/edge.h"
 
 class OutlineImage {
   public:
-    // Fewer edges than this cost less to draw than an image to stamp.
-    static constexpr int32_t MinimumEdges = 256;
-
     // A move of the polygon by step, made after the image was drawn.
     void NoteStep(const Vec2& step);
 
     // True when stamping the image where the moves since have taken it
-    // gives exactly the pixels that drawing every edge now would.
+    // gives exactly the pixels that drawing every edge now would, into a
+    // buffer of the drawing target's pitch.
     bool Holds() const;
+    // False for a while after an image could not be made whole (an edge
+    // off the screen), as the next frames would most likely fail as well:
+    // the edges are then drawn without one.
+    bool WorthMaking();
     // The image, moved, into buffer with the drawing target's pitch, as
     // the edges themselves are drawn.
     void Stamp(unsigned char* buffer) const;
@@ -42,7 +44,9 @@ class OutlineImage {
     // Finish. The edges are drawn into the image while they can be and
     // straight into buffer after the first that cannot (an end off the
     // screen or below 0, or another colour), with the image so far put
-    // into buffer first, so the order of the colours is kept.
+    // into buffer first, so the order of the colours is kept. The image is
+    // drawn on the shared recording page, so no other recording may come
+    // between Begin and Finish.
     void Begin();
     void Take(const Edge& edge, unsigned char* buffer);
     void Finish(unsigned char* buffer);
@@ -52,10 +56,9 @@ class OutlineImage {
     // edges there.
     void Flush(unsigned char* buffer);
 
-    // 0xFF where an edge covered the pixel: a whole page, in screen
-    // positions at the time of drawing; allocated on first use.
-    std::vector<uint8_t> cover;
-    // The covered pixels' bounds, inclusive; empty when left > right.
+    // The covered pixels, in screen positions at the time of drawing.
+    PixelStamp stamp;
+    // Their bounds, inclusive; empty when left > right.
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = -1;
@@ -73,4 +76,6 @@ class OutlineImage {
     double roomY = 2;
     double driftX = 0;
     double driftY = 0;
+    // Frames left to draw without an image after one could not be made.
+    int32_t restFrames = 0;
 };

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "display/drawing_target.h"
+#include "geometry/heap.h"
 #include "scene/collision_test.h"
 #include "scene/edge.h"
 #include "scene/outline_arena.h"
@@ -111,17 +112,17 @@ void Polygon::Settle() {
 
 void Polygon::DrawEdges(unsigned char* buffer) {
     auto eachListed = [&](auto body) { Visit<Edge>(edges, body); };
-    if (edges.count >= OutlineImage::MinimumEdges) {
-        // The end points take the moves either way; the pixels come from
-        // the image while it holds, and make a new one when it does not.
-        if (image == nullptr) {
-            image = new OutlineImage();
-        }
-        if (image->Holds()) {
-            Settle();
-            image->Stamp(buffer);
-            return;
-        }
+    // The end points take the moves either way; the pixels come from the
+    // image while it holds, and make a new one when it does not.
+    if (image == nullptr) {
+        image = HeapNew<OutlineImage>();
+    }
+    if (image->Holds()) {
+        Settle();
+        image->Stamp(buffer);
+        return;
+    }
+    if (image->WorthMaking()) {
         image->Begin();
         TakingMoves(pending, eachListed, [&](Edge* edge) { image->Take(*edge, buffer); });
         image->Finish(buffer);

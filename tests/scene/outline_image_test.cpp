@@ -1,4 +1,4 @@
-// Large outlines are stamped from an image of their last drawing while
+// Outlines are stamped from an image of their last drawing while
 // their moves keep it exact. Every frame must show exactly what drawing
 // every edge in order shows: where an outline leaves the screen and comes
 // back, where outlines overlap one another and the circles, and, for the
@@ -93,7 +93,9 @@ TEST(OutlineImage, FramesMatchDrawingEveryEdge) {
         for (int k = 0; k < 8; ++k) {
             double cx = scene.spread ? -60.0 + 760.0 * (random() % 1000) / 1000.0 : 280 + 10 * k;
             double cy = scene.spread ? -60.0 + 600.0 * (random() % 1000) / 1000.0 : 220 + 5 * k;
-            int n = OutlineImage::MinimumEdges + static_cast<int>(random() % 400);
+            // Small outlines, as the default polygons are, among large ones.
+            int n = k % 2 == 0 ? 3 + static_cast<int>(random() % 10)
+                               : 256 + static_cast<int>(random() % 400);
             folder.Write("poly" + std::to_string(k + 1) + ".txt",
                          Outline(random, scene.kinds[k % 2], n, cx, cy, scene.radius));
         }

@@ -1,0 +1,145 @@
+#include "display/pixel_stamp.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr uint8_t Covered = 0xFF;
+
+// The drawn bytes among the sixteen at row + x: bit i for byte x + i.
+// The page has sixteen spare bytes past its end, so the read stays in it.
+uint32_t DrawnBits(const unsigned char* row, int32_t x) {
+#if defined(__SSE2__)
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) &
+           0xFFFFu;
+#else
+    uint32_t bits = 0;
+    for (int32_t i = 0; i < 16; ++i) {
+        bits |= static_cast<uint32_t>(row[x + i] != 0) << i;
+    }
+    return bits;
+#endif
+}
+
+// Only the bytes of the box from x to right count.
+uint32_t WithinRow(uint32_t bits, int32_t x, int32_t right) {
+    int32_t left = right - x + 1;
+    return left >= 16 ? bits : bits & ((1u << left) - 1);
+}
+
+// Where covered, the colour; elsewhere the pixels stay as they were.
+void BlendRow(const uint8_t* cover, uint8_t* out, int32_t width, uint8_t colour) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    if (width >= 16) {
+        const __m128i ink = _mm_set1_epi8(static_cast<char>(colour));
+        auto blend = [&](int32_t at) {
+            __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + at));
+            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + at));
+            __m128i mixed = _mm_or_si128(_mm_and_si128(mask, ink), _mm_andnot_si128(mask, old));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), mixed);
+        };
+        for (; x + 16 <= width; x += 16) {
+            blend(x);
+        }
+        // The last sixteen again, overlapping: blending twice changes
+        // nothing, and no byte past the row is touched.
+        if (x < width) {
+            blend(width - 16);
+        }
+        return;
+    }
+#endif
+    for (; x < width; ++x) {
+        out[x] = cover[x] != 0 ? colour : out[x];
+    }
+}
+
+}  // namespace
+
+unsigned char* PixelStamp::RecordingPage() {
+    static std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight + 16, 0);
+    return page.data();
+}
+
+void PixelStamp::Clear(int32_t pitch) {
+    pitch_ = pitch;
+    offsets_.clear();
+    mask_.clear();
+    maskWidth_ = 0;
+    maskHeight_ = 0;
+}
+
+void PixelStamp::Add(int32_t x, int32_t y) {
+    offsets_.push_back(static_cast<uint32_t>(static_cast<int64_t>(y) * pitch_ + x));
+}
+
+void PixelStamp::TakeFromPage(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    unsigned char* page = RecordingPage();
+    const int32_t width = right - left + 1;
+    const int32_t height = bottom - top + 1;
+    auto row = [&](int32_t y) { return page + static_cast<size_t>(y) * ScreenWidth; };
+    size_t drawn = 0;
+    for (int32_t y = top; y <= bottom; ++y) {
+        for (int32_t x = left; x <= right; x += 16) {
+            drawn +=
+                static_cast<size_t>(__builtin_popcount(WithinRow(DrawnBits(row(y), x), x, right)));
+        }
+    }
+    // An offset takes four bytes and a store; a mask byte a sixteenth of a
+    // blend: past one pixel in eight the mask is the smaller and faster.
+    if (drawn * 8 > static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        maskLeft_ = left;
+        maskTop_ = top;
+        maskWidth_ = width;
+        maskHeight_ = height;
+        mask_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int32_t y = top; y <= bottom; ++y) {
+            uint8_t* to = mask_.data() + static_cast<size_t>(y - top) * width;
+            for (int32_t x = 0; x < width; ++x) {
+                to[x] = row(y)[left + x] != 0 ? Covered : 0;
+            }
+        }
+    } else {
+        offsets_.reserve(offsets_.size() + drawn);
+        for (int32_t y = top; y <= bottom; ++y) {
+            for (int32_t x = left; x <= right; x += 16) {
+                uint32_t bits = WithinRow(DrawnBits(row(y), x), x, right);
+                while (bits != 0) {
+                    Add(x + __builtin_ctz(bits), y);
+                    bits &= bits - 1;
+                }
+            }
+        }
+    }
+    for (int32_t y = top; y <= bottom; ++y) {
+        std::memset(row(y) + left, 0, static_cast<size_t>(width));
+    }
+}
+
+void PixelStamp::Put(unsigned char* buffer, int64_t dx, int64_t dy, uint8_t colour) const {
+    const int64_t shift = dy * pitch_ + dx;
+    const uint32_t* offset = offsets_.data();
+    const size_t count = offsets_.size();
+    // Eight at a time: a load and a store a pixel, and the loop's own
+    // steps an eighth as often.
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (size_t k = 0; k < 8; ++k) {
+            buffer[shift + offset[i + k]] = colour;
+        }
+    }
+    for (; i < count; ++i) {
+        buffer[shift + offset[i]] = colour;
+    }
+    for (int32_t y = 0; y < maskHeight_; ++y) {
+        const uint8_t* from = mask_.data() + static_cast<size_t>(y) * maskWidth_;
+        uint8_t* to = buffer + (maskTop_ + y + dy) * pitch_ + maskLeft_ + dx;
+        BlendRow(from, to, maskWidth_, colour);
+    }
+}
