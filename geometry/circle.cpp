@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "display/raster.h"
+#include "display/circle_image.h"
 #include "geometry/heap.h"
 #include "geometry/linear_solver.h"
 
-Circle::Circle(double d, double e, double f) : centre(nullptr), radius(0), colour(0) {
+Circle::Circle(double d, double e, double f)
+    : centre(nullptr), radius(0), colour(0), image(nullptr) {
     double cx = d * (-0.5);
     double cy = e * (-0.5);
     double squared = (cx * cx + cy * cy) + (-f);
@@ -14,9 +15,11 @@ Circle::Circle(double d, double e, double f) : centre(nullptr), radius(0), colou
     radius = std::sqrt(squared);
 }
 
-Circle::Circle(const Vec2& c, double r) : centre(HeapNew<Vec2>(c)), radius(r), colour(0) {}
+Circle::Circle(const Vec2& c, double r)
+    : centre(HeapNew<Vec2>(c)), radius(r), colour(0), image(nullptr) {}
 
 Circle::~Circle() {
+    delete image;
     delete centre;
 }
 
@@ -27,7 +30,10 @@ bool Circle::Overlaps(const Circle& other) const {
 }
 
 void Circle::Draw(unsigned char* buffer) const {
-    RasterCircle(centre->x, centre->y, radius, colour, buffer);
+    if (image == nullptr) {
+        image = HeapNew<CircleImage>();
+    }
+    image->Draw(centre->x, centre->y, radius, colour, buffer);
 }
 
 Circle* TwoPointCircle(const Vec2& p, const Vec2& q) {

@@ -5,11 +5,16 @@
 
 #include "geometry/vec2.h"
 
+class CircleImage;
+
 class Circle {
   public:
     Vec2* centre;
     double radius;
     int32_t colour;
+    // The outline's pixels as last drawn, stamped again while the moves
+    // keep them exact; null until the circle is first drawn.
+    mutable CircleImage* image;
 
     // The circle x^2 + y^2 + D x + E y + F = 0.
     Circle(double d, double e, double f);
