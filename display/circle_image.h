@@ -46,6 +46,8 @@ class CircleImage {
     int32_t top = 0;
     int32_t right = -1;
     int32_t bottom = -1;
+    // The moves of the centre, per axis, within which every value lying
+    // at rounding's reach of a whole number keeps its pixel.
     MoveRange xMoves;
     MoveRange yMoves;
     // Frames left to draw without an image after one could not be made:

@@ -129,9 +129,22 @@ void PixelStamp::Put(unsigned char* buffer, int64_t dx, int64_t dy, uint8_t colo
     // Eight at a time: a load and a store a pixel, and the loop's own
     // steps an eighth as often.
     size_t i = 0;
+    // As an address: the shift alone may point before the buffer.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(buffer) + static_cast<uintptr_t>(shift);
     for (; i + 8 <= count; i += 8) {
+        uintptr_t at[8];
         for (size_t k = 0; k < 8; ++k) {
-            buffer[shift + offset[i + k]] = colour;
+            at[k] = offset[i + k];
+        }
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        // The eight loads ahead of the eight stores: a store between two
+        // loads makes the next load wait to be told apart from it.
+        __asm__(""
+                : "+r"(at[0]), "+r"(at[1]), "+r"(at[2]), "+r"(at[3]), "+r"(at[4]), "+r"(at[5]),
+                  "+r"(at[6]), "+r"(at[7]));
+#endif
+        for (size_t k = 0; k < 8; ++k) {
+            *reinterpret_cast<unsigned char*>(base + at[k]) = colour;
         }
     }
     for (; i < count; ++i) {
