@@ -24,6 +24,7 @@
 // web/library.js, which reaches the page through Module.polyhitPage.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -73,7 +74,7 @@ constexpr int MaxGlyphWidth = 32;
 constexpr int MaxGlyphHeight = 32;
 
 struct Glyph {
-    uint8_t ink[MaxGlyphWidth * MaxGlyphHeight];  // rows of MaxGlyphWidth
+    uint8_t ink[MaxGlyphWidth * MaxGlyphHeight];  // rows of MaxGlyphWidth, 0 past width
     int width;
     int height;
     int advance;
@@ -96,8 +97,14 @@ class GlyphSet {
                 return false;
             }
             glyph.width = metrics[0] < MaxGlyphWidth ? metrics[0] : MaxGlyphWidth;
+            glyph.width = glyph.width > 0 ? glyph.width : 0;
             glyph.height = metrics[1] < MaxGlyphHeight ? metrics[1] : MaxGlyphHeight;
             glyph.advance = metrics[2];
+            // BlitText reads whole rows: nothing may be inked past the width.
+            for (int row = 0; row < MaxGlyphHeight; ++row) {
+                std::fill(glyph.ink + row * MaxGlyphWidth + glyph.width,
+                          glyph.ink + (row + 1) * MaxGlyphWidth, uint8_t{0});
+            }
         }
         loaded_ = true;
         return true;

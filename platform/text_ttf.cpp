@@ -28,13 +28,17 @@ const char* const FontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
 };
 
+// Rows of at least 16 bytes, 0 past the width, as BlitText reads them.
+constexpr int MinimumStride = 16;
+
 struct Glyph {
-    std::vector<uint8_t> ink;  // 1 where the glyph is drawn
+    std::vector<uint8_t> ink;  // 1 where the glyph is drawn, rows of stride
     int width = 0;
     int height = 0;
     int advance = 0;
+    int stride = MinimumStride;
 
-    const uint8_t* Row(int row) const { return ink.data() + static_cast<size_t>(row) * width; }
+    const uint8_t* Row(int row) const { return ink.data() + static_cast<size_t>(row) * stride; }
 };
 
 class Rasterizer {
@@ -97,12 +101,13 @@ class Rasterizer {
         }
         glyph.width = surface->w;
         glyph.height = surface->h;
-        glyph.ink.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height), 0);
+        glyph.stride = glyph.width > MinimumStride ? glyph.width : MinimumStride;
+        glyph.ink.assign(static_cast<size_t>(glyph.stride) * static_cast<size_t>(glyph.height), 0);
         SDL_LockSurface(surface);
         const auto* source = static_cast<const uint8_t*>(surface->pixels);
         for (int y = 0; y < glyph.height; ++y) {
             for (int x = 0; x < glyph.width; ++x) {
-                glyph.ink[static_cast<size_t>(y * glyph.width + x)] =
+                glyph.ink[static_cast<size_t>(y * glyph.stride + x)] =
                     source[y * surface->pitch + x] != 0;
             }
         }

@@ -10,13 +10,14 @@
 
 namespace {
 
-// A 3 x 4 glyph that inks an irregular pattern, with an advance of 4.
+// A 3 x 4 glyph that inks an irregular pattern, with an advance of 4, in
+// rows of sixteen bytes as a rasterizer keeps them.
 struct TestGlyph {
     int width = 3;
     int height = 4;
     int advance = 4;
-    uint8_t ink[12] = {1, 0, 1, 0, 1, 0, 1, 1, 0, 0, 0, 1};
-    const uint8_t* Row(int row) const { return ink + row * width; }
+    uint8_t ink[4][16] = {{1, 0, 1}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}};
+    const uint8_t* Row(int row) const { return ink[row]; }
 };
 
 TEST(BlitText, InksTheGlyphsPixelsClippedToThePage) {
