@@ -15,6 +15,17 @@ namespace {
 // Any edge, with every end point made a pixel the careful way. Kept out of
 // line so that the common case below needs no registers saved for it.
 [[gnu::noinline]] void DrawClipped(const Edge& edge, unsigned char* buffer) {
+    // Both ends off the same side of the screen: no pixel between them can
+    // show. Ends truncate toward 0, so off the left or the top is at or
+    // below -1.
+    constexpr double Right = ScreenWidth;
+    constexpr double Bottom = ScreenHeight;
+    if ((edge.start.x >= Right && edge.end.x >= Right) ||
+        (edge.start.x <= -1 && edge.end.x <= -1) ||
+        (edge.start.y >= Bottom && edge.end.y >= Bottom) ||
+        (edge.start.y <= -1 && edge.end.y <= -1)) {
+        return;
+    }
     int32_t x0 = 0;
     int32_t y0 = 0;
     int32_t x1 = 0;

@@ -294,6 +294,14 @@ TEST_F(OutlineDraw, EdgeDrawIsOneRasterLineBetweenTruncatedEnds) {
         {"one past the last column", {640, 10}, {600, 10}, true, 640, 10, 600, 10},
         {"one past the last row", {10, 470}, {10, 480}, true, 10, 470, 10, 480},
         {"a hair below zero still truncates to 0", {-1e-300, 9}, {5, -0.0}, true, 0, 9, 5, 0},
+        // Both ends off one side: nothing; within 1 left of or above the
+        // screen an end still truncates onto it.
+        {"both ends at -1 or left of it", {-1, 10}, {-3e9, 300}, false, 0, 0, 0, 0},
+        {"both ends above the screen", {10, -1}, {600, -7.5}, false, 0, 0, 0, 0},
+        {"both ends past the last column", {640, 0}, {1e12, 479}, false, 0, 0, 0, 0},
+        {"both ends past the last row", {0, 480}, {639, inf}, false, 0, 0, 0, 0},
+        {"one end within 1 left of the screen", {-0.5, 10}, {-5, 200}, true, 0, 10, -5, 200},
+        {"one end within 1 above the screen", {50, -0.99}, {60, -500}, true, 50, 0, 60, -500},
     };
     for (const EdgeDrawCase& c : cases) {
         SCOPED_TRACE(c.name);
