@@ -485,10 +485,15 @@ __attribute__((noinline)) EdgeIndex& Prepare(Polygon& polygon) {
 // taking the waiting moves leaves none and the count as it is. So the two
 // counts tell whether the polygon has moved or taken its moves since the
 // index was last brought up to date.
+// Whether the polygon's index holds its edges as they are now.
+bool UpToDate(const EdgeIndex* index, const Polygon& polygon) {
+    return index != nullptr && index->prepared && index->preparedAt == polygon.moveCount &&
+           index->preparedWaiting == polygon.pending.Count();
+}
+
 EdgeIndex& IndexOf(Polygon& polygon) {
     auto* index = static_cast<EdgeIndex*>(polygon.collisionIndex);
-    if (index != nullptr && index->prepared && index->preparedAt == polygon.moveCount &&
-        index->preparedWaiting == polygon.pending.Count()) {
+    if (UpToDate(index, polygon)) {
         return *index;
     }
     return Prepare(polygon);
@@ -1000,9 +1005,8 @@ OrderedPair Ordered(EdgeIndex* a, uint32_t aMoves, EdgeIndex* b, uint32_t bMoves
     return {a, b, aMoves, bMoves};
 }
 
-}  // namespace
-
-bool AnyEdgesCross(Polygon& a, Polygon& b) {
+// The whole question, with each index brought up to date first.
+[[gnu::noinline]] bool SearchedAnswer(Polygon& a, Polygon& b) {
     // An index already up to date is returned as it is, so a pair asked
     // the second way round in a frame costs little more than its note.
     EdgeIndex& mine = IndexOf(a);
@@ -1020,4 +1024,18 @@ bool AnyEdgesCross(Polygon& a, Polygon& b) {
         note.partnerMoves = pair.secondMoves;
     }
     return note.crossing;
+}
+
+}  // namespace
+
+bool AnyEdgesCross(Polygon& a, Polygon& b) {
+    // Most pairs lie apart, and by the second question of a frame both
+    // indices are up to date: that answer is found here, with nothing
+    // kept for the rest, which follows out of line.
+    const auto* mine = static_cast<const EdgeIndex*>(a.collisionIndex);
+    const auto* theirs = static_cast<const EdgeIndex*>(b.collisionIndex);
+    if (UpToDate(mine, a) && UpToDate(theirs, b) && Apart(*mine, *theirs)) {
+        return false;
+    }
+    return SearchedAnswer(a, b);
 }
