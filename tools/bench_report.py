@@ -100,14 +100,27 @@ def main():
                               "20"], check=True, capture_output=True, text=True).stdout
         return json.loads(out)
 
-    for vertices in (1000, 100000):
-        for kind in ("ring", "star", "random", "mixed"):
+    # The two programs run one after the other, a few times over: a frame
+    # of the small scenes lasts some tens of microseconds, and the machine's
+    # speed can change between two runs by more than the ratio's margin, so
+    # the pair whose ratio is the median of the repetitions is reported.
+    def scale_pair(kind, vertices, repeats):
+        pairs = []
+        for _ in range(repeats):
             edges = scale("edges", kind, vertices)
             circles = scale("circles", kind, vertices)
-            ratio = edges["median_frame_ms"] / circles["median_frame_ms"]
+            pairs.append((edges["median_frame_ms"] / circles["median_frame_ms"], edges, circles))
+        pairs.sort(key=lambda pair: pair[0])
+        return pairs[len(pairs) // 2]
+
+    for vertices in (1000, 100000):
+        for kind in ("ring", "star", "random", "mixed"):
+            repeats = 5 if vertices == 1000 else 3
+            ratio, edges, circles = scale_pair(kind, vertices, repeats)
             cut = "" if edges["frames"] == 300 else f", {edges['frames']} frames"
             report(f"scale {kind} x{vertices}: edges / circles frame",
-                   f"{ratio:.2f} ({edges['median_frame_ms']:.2f} ms{cut})", "at most 2", ratio <= 2)
+                   f"{ratio:.2f} ({edges['median_frame_ms']:.2f} ms{cut})",
+                   f"at most 2 (median of {repeats})", ratio <= 2)
             if vertices == 100000:
                 report(f"scale {kind} x{vertices}: circles frame",
                        f"{circles['median_frame_ms']:.2f} ms", "at most 8 ms",
