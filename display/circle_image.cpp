@@ -92,8 +92,7 @@ void CircleImage::Draw(double centreX, double centreY, double radius, int colour
     int64_t dy = 0;
     if (made && radius == madeRadius && stamp.Pitch() == lockedPitch &&
         WholeMove(madeX, centreX, dx) && WholeMove(madeY, centreY, dy) && xMoves.Holds(dx) &&
-        yMoves.Holds(dy) && left + dx >= 0 && right + dx < ScreenWidth && top + dy >= 0 &&
-        bottom + dy < ScreenHeight) {
+        yMoves.Holds(dy) && stamp.OnScreenAt(dx, dy)) {
         stamp.Put(buffer, dx, dy, value);
         return;
     }
@@ -128,11 +127,7 @@ bool CircleImage::Make(double centreX, double centreY, double radius) {
         return false;
     }
     stamp.Clear(lockedPitch);
-    const int32_t first = static_cast<int32_t>(low);
-    int32_t last = first;
-    int32_t minRow = ScreenHeight;
-    int32_t maxRow = 0;
-    for (int32_t x = first; x < high; ++x) {
+    for (int32_t x = static_cast<int32_t>(low); x < high; ++x) {
         double offset = x - centreX;
         double inner = r2 - offset * offset;
         if (!(inner >= 0)) {
@@ -145,21 +140,12 @@ bool CircleImage::Make(double centreX, double centreY, double radius) {
             !NarrowMoves(centreY, -h, upper, false, yMoves)) {
             return false;
         }
-        int32_t lowerRow = static_cast<int32_t>(lower);
-        int32_t upperRow = static_cast<int32_t>(upper);
-        stamp.Add(x, lowerRow);
-        stamp.Add(x, upperRow);
-        last = x;
-        minRow = std::min(minRow, upperRow);
-        maxRow = std::max(maxRow, lowerRow);
+        stamp.Add(x, static_cast<int32_t>(lower));
+        stamp.Add(x, static_cast<int32_t>(upper));
     }
     madeX = centreX;
     madeY = centreY;
     madeRadius = radius;
-    left = first;
-    right = last;
-    top = std::min(minRow, maxRow);
-    bottom = maxRow;
     made = true;
     return true;
 }

@@ -38,14 +38,10 @@ class CircleImage {
 
     PixelStamp stamp;
     bool made = false;
-    // The circle the image was made of, and the bounds of its pixels.
+    // The circle the image was made of.
     double madeX = 0;
     double madeY = 0;
     double madeRadius = 0;
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = -1;
-    int32_t bottom = -1;
     // The moves of the centre, per axis, within which every value lying
     // at rounding's reach of a whole number keeps its pixel.
     MoveRange xMoves;

@@ -1,5 +1,6 @@
 #include "display/pixel_stamp.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -69,18 +70,38 @@ unsigned char* PixelStamp::RecordingPage() {
 
 void PixelStamp::Clear(int32_t pitch) {
     pitch_ = pitch;
+    left_ = 0;
+    top_ = 0;
+    right_ = -1;
+    bottom_ = -1;
     offsets_.clear();
     mask_.clear();
     maskWidth_ = 0;
     maskHeight_ = 0;
 }
 
+void PixelStamp::Cover(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (left_ > right_) {
+        left_ = left;
+        top_ = top;
+        right_ = right;
+        bottom_ = bottom;
+        return;
+    }
+    left_ = std::min(left_, left);
+    top_ = std::min(top_, top);
+    right_ = std::max(right_, right);
+    bottom_ = std::max(bottom_, bottom);
+}
+
 void PixelStamp::Add(int32_t x, int32_t y) {
-    offsets_.push_back(static_cast<uint32_t>(static_cast<int64_t>(y) * pitch_ + x));
+    offsets_.push_back(OffsetOf(x, y));
+    Cover(x, y, x, y);
 }
 
 void PixelStamp::TakeFromPage(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     unsigned char* page = RecordingPage();
+    Cover(left, top, right, bottom);
     const int32_t width = right - left + 1;
     const int32_t height = bottom - top + 1;
     auto row = [&](int32_t y) { return page + static_cast<size_t>(y) * ScreenWidth; };
@@ -111,7 +132,7 @@ void PixelStamp::TakeFromPage(int32_t left, int32_t top, int32_t right, int32_t 
             for (int32_t x = left; x <= right; x += 16) {
                 uint32_t bits = WithinRow(DrawnBits(row(y), x), x, right);
                 while (bits != 0) {
-                    Add(x + __builtin_ctz(bits), y);
+                    offsets_.push_back(OffsetOf(x + __builtin_ctz(bits), y));
                     bits &= bits - 1;
                 }
             }

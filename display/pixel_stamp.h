@@ -33,13 +33,30 @@ class PixelStamp {
 
     // The pitch of the buffers the stamp is for.
     int32_t Pitch() const { return pitch_; }
+    // Whether every kept pixel, moved by (dx, dy), is on the screen (so
+    // when none is kept).
+    bool OnScreenAt(int64_t dx, int64_t dy) const {
+        return left_ > right_ || (left_ + dx >= 0 && right_ + dx < ScreenWidth && top_ + dy >= 0 &&
+                                  bottom_ + dy < ScreenHeight);
+    }
 
     // Puts colour at every kept pixel, moved by (dx, dy), into buffer,
     // which has the stamp's pitch. Every moved pixel must be on the screen.
     void Put(unsigned char* buffer, int64_t dx, int64_t dy, uint8_t colour) const;
 
   private:
+    uint32_t OffsetOf(int32_t x, int32_t y) const {
+        return static_cast<uint32_t>(static_cast<int64_t>(y) * pitch_ + x);
+    }
+    // Widens the bounds to the box.
+    void Cover(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
     int32_t pitch_ = 0;
+    // The bounds of the kept pixels, inclusive; none when left > right.
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+    int32_t right_ = -1;
+    int32_t bottom_ = -1;
     // Sparse: y * pitch + x of each pixel.
     std::vector<uint32_t> offsets_;
     // Dense: the box's rows, 0xFF where covered, width bytes each.

@@ -481,16 +481,16 @@ __attribute__((noinline)) EdgeIndex& Prepare(Polygon& polygon) {
     return index;
 }
 
-// The polygon's index, up to date. Moves add a waiting move and count;
-// taking the waiting moves leaves none and the count as it is. So the two
-// counts tell whether the polygon has moved or taken its moves since the
-// index was last brought up to date.
-// Whether the polygon's index holds its edges as they are now.
+// Whether the polygon's index holds its edges as they are now. Moves add a
+// waiting move and count; taking the waiting moves leaves none and the
+// count as it is. So the two counts tell whether the polygon has moved or
+// taken its moves since the index was last brought up to date.
 bool UpToDate(const EdgeIndex* index, const Polygon& polygon) {
     return index != nullptr && index->prepared && index->preparedAt == polygon.moveCount &&
            index->preparedWaiting == polygon.pending.Count();
 }
 
+// The polygon's index, up to date.
 EdgeIndex& IndexOf(Polygon& polygon) {
     auto* index = static_cast<EdgeIndex*>(polygon.collisionIndex);
     if (UpToDate(index, polygon)) {

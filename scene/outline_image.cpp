@@ -56,8 +56,7 @@ void OutlineImage::NoteStep(const Vec2& step) {
 }
 
 bool OutlineImage::Holds() const {
-    return holds && stamp.Pitch() == lockedPitch && left + shiftX >= 0 &&
-           right + shiftX < ScreenWidth && top + shiftY >= 0 && bottom + shiftY < ScreenHeight;
+    return holds && stamp.Pitch() == lockedPitch && stamp.OnScreenAt(shiftX, shiftY);
 }
 
 bool OutlineImage::WorthMaking() {

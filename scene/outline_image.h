@@ -58,7 +58,8 @@ class OutlineImage {
 
     // The covered pixels, in screen positions at the time of drawing.
     PixelStamp stamp;
-    // Their bounds, inclusive; empty when left > right.
+    // The bounds of the pixels being recorded, inclusive; none when left
+    // > right.
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = -1;
