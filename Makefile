@@ -32,7 +32,7 @@
 
 DEB_PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
                 libgif-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xdotool x11-apps valgrind \
-                clang-format
+                clang-format-14
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 JOBS ?= $(shell nproc)

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "scene/world.h"
-#include "tests/support/literal_crossing.h"
 
 namespace {
 
@@ -52,9 +51,10 @@ std::string StarFolder(int vertices) {
     return folder.string();
 }
 
-std::unique_ptr<World> Stars(int vertices) {
+// With the acceleration layer, or the plain way.
+std::unique_ptr<World> Stars(int vertices, bool accelerated) {
     std::string refusal;
-    auto world = std::make_unique<World>(StarFolder(vertices).c_str(), &refusal);
+    auto world = std::make_unique<World>(StarFolder(vertices).c_str(), &refusal, accelerated);
     if (!refusal.empty()) {
         std::fprintf(stderr, "%s\n", refusal.c_str());
         return nullptr;
@@ -63,7 +63,7 @@ std::unique_ptr<World> Stars(int vertices) {
 }
 
 void BM_Search(benchmark::State& state) {
-    auto world = Stars(static_cast<int>(state.range(0)));
+    auto world = Stars(static_cast<int>(state.range(0)), true);
     for (auto _ : state) {
         world->Update();
     }
@@ -71,9 +71,9 @@ void BM_Search(benchmark::State& state) {
 }
 
 void BM_EveryPair(benchmark::State& state) {
-    auto world = Stars(static_cast<int>(state.range(0)));
+    auto world = Stars(static_cast<int>(state.range(0)), false);
     for (auto _ : state) {
-        LiteralUpdate(*world);
+        world->Update();
     }
 }
 

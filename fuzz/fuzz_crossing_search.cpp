@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "accel/crossing_search.h"
 #include "fuzz/vertex_budget.h"
-#include "scene/crossing_search.h"
 #include "scene/polygon.h"
 #include "tests/support/literal_crossing.h"
 
@@ -29,9 +29,9 @@ struct Read {
     Polygon polygon;
 };
 
-void Compare(Polygon& a, Polygon& b, int step) {
-    bool expected = CountCrossingEdgePairs(a, b) != 0;
-    if (AnyEdgesCross(a, b) != expected) {
+void Compare(Searched& a, Searched& b, int step) {
+    bool expected = CountCrossingEdgePairs(a.polygon, b.polygon) != 0;
+    if (SearchSays(a, b) != expected) {
         std::fprintf(stderr, "after %d moves the search says %s, counting every pair %s\n", step,
                      expected ? "no crossing" : "a crossing", expected ? "one" : "none");
         std::abort();
@@ -66,14 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         read->polygon.velocity->y = 1;
         read->polygon.ComputeBoundingCircle();
     }
+    Searched searched[] = {Searched(a.polygon), Searched(b.polygon), Searched(otherA.polygon),
+                           Searched(otherB.polygon)};
     for (int step = 0; step <= Moves; ++step) {
         if (step > 0) {
-            for (Read* read : {&a, &b, &otherA, &otherB}) {
-                read->polygon.Move();
+            for (Searched& each : searched) {
+                each.Move();
             }
         }
-        Compare(a.polygon, b.polygon, step);
-        Compare(otherB.polygon, otherA.polygon, step);
+        Compare(searched[0], searched[1], step);
+        Compare(searched[3], searched[2], step);
     }
     return 0;
 }

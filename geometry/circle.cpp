@@ -2,12 +2,10 @@
 
 #include <cmath>
 
-#include "display/circle_image.h"
 #include "geometry/heap.h"
 #include "geometry/linear_solver.h"
 
-Circle::Circle(double d, double e, double f)
-    : centre(nullptr), radius(0), colour(0), image(nullptr) {
+Circle::Circle(double d, double e, double f) : centre(nullptr), radius(0), colour(0) {
     double cx = d * (-0.5);
     double cy = e * (-0.5);
     double squared = (cx * cx + cy * cy) + (-f);
@@ -15,11 +13,9 @@ Circle::Circle(double d, double e, double f)
     radius = std::sqrt(squared);
 }
 
-Circle::Circle(const Vec2& c, double r)
-    : centre(HeapNew<Vec2>(c)), radius(r), colour(0), image(nullptr) {}
+Circle::Circle(const Vec2& c, double r) : centre(HeapNew<Vec2>(c)), radius(r), colour(0) {}
 
 Circle::~Circle() {
-    delete image;
     delete centre;
 }
 
@@ -27,13 +23,6 @@ bool Circle::Overlaps(const Circle& other) const {
     double s = radius + other.radius;
     double d = centre->Distance(*other.centre);
     return !(d >= s);
-}
-
-void Circle::Draw(unsigned char* buffer) const {
-    if (image == nullptr) {
-        image = HeapNew<CircleImage>();
-    }
-    image->Draw(centre->x, centre->y, radius, colour, buffer);
 }
 
 Circle* TwoPointCircle(const Vec2& p, const Vec2& q) {

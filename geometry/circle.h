@@ -5,16 +5,11 @@
 
 #include "geometry/vec2.h"
 
-class CircleImage;
-
 class Circle {
   public:
     Vec2* centre;
     double radius;
     int32_t colour;
-    // The outline's pixels as last drawn, stamped again while the moves
-    // keep them exact; null until the circle is first drawn.
-    mutable CircleImage* image;
 
     // The circle x^2 + y^2 + D x + E y + F = 0.
     Circle(double d, double e, double f);
@@ -28,6 +23,8 @@ class Circle {
     // circles that just touch do not overlap.
     bool Overlaps(const Circle& other) const;
     // The outline, into the locked buffer (pitch: the drawing target's).
+    // Defined with the raster primitives it draws with, so that the
+    // geometry depends on nothing outside itself.
     void Draw(unsigned char* buffer) const;
 };
 

@@ -7,7 +7,6 @@
 #include "geometry/heap.h"
 #include "scene/edge.h"
 #include "scene/outline_arena.h"
-#include "scene/outline_image.h"
 #include "scene/polygon.h"
 
 uint32_t VertexKey(double y) {
@@ -43,13 +42,7 @@ PolygonRefusal CheckCount(const PolygonInput& input, int32_t n) {
 }  // namespace
 
 Polygon::Polygon(PolygonInput& input, int32_t velocityX, int32_t velocityY)
-    : velocity(nullptr),
-      boundingCircle(nullptr),
-      moveCount(0),
-      collisionIndex(nullptr),
-      freeCollisionIndex(nullptr),
-      outline(nullptr),
-      image(nullptr) {
+    : velocity(nullptr), boundingCircle(nullptr), outline(nullptr) {
     if (input.refusal == PolygonRefusal::None) {
         int32_t n = 0;
         input.ReadCount(n);
@@ -145,10 +138,6 @@ void Polygon::DiscardOutline() {
 
 Polygon::~Polygon() {
     DiscardOutline();
-    delete image;
     delete boundingCircle;
     delete velocity;
-    if (freeCollisionIndex != nullptr) {
-        freeCollisionIndex(collisionIndex);
-    }
 }

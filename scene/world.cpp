@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "accel/acceleration.h"
 #include "geometry/heap.h"
 #include "scene/polygon.h"
 
@@ -33,7 +34,8 @@ std::string FileName(const char* directory, int index) {
 
 }  // namespace
 
-World::World(const char* directory, std::string* refusal) {
+World::World(const char* directory, std::string* refusal, bool accelerated)
+    : acceleration(nullptr) {
     if (refusal != nullptr) {
         refusal->clear();
     }
@@ -71,15 +73,23 @@ World::World(const char* directory, std::string* refusal) {
     for (std::ifstream& stream : streams) {
         stream.close();
     }
+    if (accelerated) {
+        acceleration = HeapNew<Acceleration>(polygons);
+    }
 }
 
 World::~World() {
+    delete acceleration;
     Visit<Polygon>(polygons, [](Polygon* polygon) { delete polygon; });
     polygons.options |= NodeList::OwnsNodes;
     partners.options |= NodeList::OwnsNodes;
 }
 
 void World::Update() {
+    if (acceleration != nullptr) {
+        acceleration->Update();
+        return;
+    }
     Visit<Polygon>(polygons, [&](Polygon* p) {
         Visit<Polygon>(partners, [&](Polygon* q) {
             if (q != p) {
@@ -91,6 +101,10 @@ void World::Update() {
 }
 
 void World::Draw(unsigned char* buffer) {
+    if (acceleration != nullptr) {
+        acceleration->Draw(buffer);
+        return;
+    }
     Visit<Polygon>(polygons, [&](Polygon* polygon) {
         polygon->DrawEdges(buffer);
         polygon->boundingCircle->Draw(buffer);

@@ -4,21 +4,28 @@
 
 #include <string>
 
+#include "accel/acceleration_switch.h"
 #include "scene/node_list.h"
 
+class Acceleration;
 class Polygon;
 
 class World {
   public:
     NodeList polygons;
     NodeList partners;
+    // The faster ways of Update and Draw, with the same results; null when
+    // the World runs the plain way.
+    Acceleration* acceleration;
 
     // Reads the eight files from directory (the working directory when null
     // or empty), opened for reading only: a missing file is never created.
     // When a file gives no polygon, the World holds none, and refusal (when
     // given) receives one line naming the file and the reason, for example
-    // "poly3.txt: no vertex count"; it is left empty otherwise.
-    explicit World(const char* directory = nullptr, std::string* refusal = nullptr);
+    // "poly3.txt: no vertex count"; it is left empty otherwise. With
+    // accelerated, the World runs with the acceleration layer.
+    explicit World(const char* directory = nullptr, std::string* refusal = nullptr,
+                   bool accelerated = AccelerationEnabled());
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

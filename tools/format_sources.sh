@@ -19,5 +19,5 @@ if ! "$format" --version | grep -q "version 14\."; then
 fi
 cd "$root" || exit 1
 # shellcheck disable=SC2086
-find app bench builds display fuzz geometry image platform scene tests tools \
+find accel app bench builds display fuzz geometry image platform scene tests tools \
     \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 "$format" $options

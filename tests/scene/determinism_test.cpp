@@ -120,7 +120,6 @@ TEST(Determinism, CollidingOutlinesGiveThePinnedFramesAndPositions) {
     world.Update();
     std::vector<double> state;
     Visit<Polygon>(world.polygons, [&](Polygon* p) {
-        p->Settle();
         state.insert(state.end(), {p->velocity->x, p->velocity->y, p->boundingCircle->centre->x,
                                    p->boundingCircle->centre->y});
         Visit<Edge>(p->edges, [&](Edge* e) {

@@ -46,7 +46,6 @@ struct State {
 };
 
 State Snapshot(Polygon& polygon) {
-    polygon.Settle();
     State state;
     state.velocity = {polygon.velocity->x, polygon.velocity->y};
     Visit<Edge>(polygon.edges, [&](Edge* edge) {

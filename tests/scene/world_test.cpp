@@ -91,7 +91,6 @@ struct Place {
 };
 
 Place PlaceOf(Polygon& polygon) {
-    polygon.Settle();
     const Edge* first = static_cast<const Edge*>(polygon.edges.head->payload);
     const Vec2& centre = *polygon.boundingCircle->centre;
     return {{first->start.x, first->start.y}, {centre.x, centre.y}};

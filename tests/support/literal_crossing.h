@@ -1,16 +1,16 @@
 // The edge-crossing collision test as plainly as it can be written: every
-// pair of edges, counted. The reference the fast search is checked against.
+// pair of edges, counted. The reference the fast search is checked against,
+// and the search asked the way the acceleration layer asks it.
 #pragma once
 
 #include <cstdint>
 
+#include "accel/crossing_search.h"
 #include "geometry/segment_crossing.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
 
 inline int64_t CountCrossingEdgePairs(Polygon& a, Polygon& b) {
-    a.Settle();
-    b.Settle();
     int64_t count = 0;
     Visit<Edge>(a.edges, [&](Edge* mine) {
         Visit<Edge>(b.edges, [&](Edge* theirs) {
@@ -22,20 +22,26 @@ inline int64_t CountCrossingEdgePairs(Polygon& a, Polygon& b) {
     return count;
 }
 
-// One World::Update step with the plain count deciding every collision.
-template <class World>
-void LiteralUpdate(World& world) {
-    Visit<Polygon>(world.polygons, [&](Polygon* p) {
-        Visit<Polygon>(world.partners, [&](Polygon* q) {
-            if (q != p && CountCrossingEdgePairs(*p, *q) != 0) {
-                p->velocity->x = -p->velocity->x;
-                p->velocity->y = -p->velocity->y;
-                q->velocity->x = -q->velocity->x;
-                q->velocity->y = -q->velocity->y;
-                p->Move();
-                q->Move();
-            }
-        });
-    });
-    Visit<Polygon>(world.polygons, [](Polygon* polygon) { polygon->Move(); });
+// A polygon with its search index, moved the way the acceleration layer
+// moves it: every move told to the index.
+struct Searched {
+    explicit Searched(Polygon& p) : polygon(p), index(NewEdgeIndex(p)) {}
+    void Move() {
+        polygon.Move();
+        NoteMove(*index);
+    }
+    Polygon& polygon;
+    EdgeIndexPtr index;
+};
+
+inline bool SearchSays(Searched& a, Searched& b) {
+    return AnyEdgesCross(*a.index, *b.index);
+}
+
+// The search's answer for two polygons it has not seen before, so that no
+// kept answer stands in for the search.
+inline bool SearchOnce(Polygon& a, Polygon& b) {
+    Searched first(a);
+    Searched second(b);
+    return SearchSays(first, second);
 }

@@ -1,4 +1,4 @@
-#include "scene/crossing_search.h"
+#include "accel/crossing_search.h"
 
 #include <algorithm>
 #include <array>
@@ -142,27 +142,23 @@ struct PairNote {
 // every coordinate is a multiple of the finest bit among them and stays
 // below 2^53 of those bits, with whole-pixel velocities; otherwise the tree
 // is built again after every move.
-//
-// The moves a polygon has made but its edges have not taken yet are then
-// exact too, so they need not be taken for the search: it reads every end
-// point plus their sum, offsetX and offsetY, which is what taking them one
-// by one would give. The sums start from -0, which adds nothing to any
-// value, 0 and -0 included.
+}  // namespace
+
 struct EdgeIndex {
+    const Polygon* polygon = nullptr;
+    // How often the polygon has moved, as told by NoteMove.
+    uint32_t moves = 0;
     const Edge* edges = nullptr;
     size_t count = 0;
-    double offsetX = -0.0;
-    double offsetY = -0.0;
     uint64_t identity = 0;  // never shared with another index
     uint64_t build = 0;     // never shared with another build of any index
     bool built = false;
     uint32_t builtAt = 0;
-    // The polygon's move count and count of waiting moves when the index
-    // was last brought up to date: while both stand, nothing has moved
-    // since, and the index is up to date as it is.
+    // The polygon's move count when the index was last brought up to
+    // date: while it stands, nothing has moved since, and the index is up
+    // to date as it is.
     bool prepared = false;
     uint32_t preparedAt = 0;
-    uint32_t preparedWaiting = 0;
     Vec2 reference{0, 0};  // the first end point at the build
     // How far the polygon has moved since the build, and its root's box
     // where it is now: both as of the last time it was brought up to date.
@@ -190,13 +186,11 @@ struct EdgeIndex {
     size_t nextNote = 0;
 };
 
+namespace {
+
 uint64_t NextSerial() {
     static std::atomic<uint64_t> next{0};
     return ++next;
-}
-
-void FreeIndex(void* index) {
-    delete static_cast<EdgeIndex*>(index);
 }
 
 bool HasLength(const Edge& edge) {
@@ -254,7 +248,7 @@ bool StillExact(const Polygon& polygon, const EdgeIndex& index) {
         std::fabs(polygon.velocity->y) != index.speedY) {
         return false;
     }
-    double moves = static_cast<double>(polygon.moveCount - index.builtAt);
+    double moves = static_cast<double>(index.moves - index.builtAt);
     return index.largest + moves * std::max(index.speedX, index.speedY) < index.limit;
 }
 
@@ -429,51 +423,26 @@ void Build(const Polygon& polygon, EdgeIndex& index) {
     }
 }
 
-// An end point where the polygon is now.
-Vec2 Now(const EdgeIndex& index, const Vec2& point) {
-    return Vec2(point.x + index.offsetX, point.y + index.offsetY);
-}
-
 Box Moved(const CompactBox& box, double dx, double dy) {
     return Box{box.minX + dx, box.minY + dy, box.maxX + dx, box.maxY + dy};
 }
 
-// Brings the polygon's index up to date (making it first if need be).
-__attribute__((noinline)) EdgeIndex& Prepare(Polygon& polygon) {
-    if (polygon.collisionIndex == nullptr) {
-        auto* made = new EdgeIndex();
-        made->identity = NextSerial();
-        polygon.collisionIndex = made;
-        polygon.freeCollisionIndex = FreeIndex;
-    }
-    auto& index = *static_cast<EdgeIndex*>(polygon.collisionIndex);
+// Brings the polygon's index up to date.
+__attribute__((noinline)) EdgeIndex& Prepare(EdgeIndex& index) {
+    const Polygon& polygon = *index.polygon;
     index.prepared = true;
-    index.preparedAt = polygon.moveCount;
+    index.preparedAt = index.moves;
     index.edges = polygon.outline != nullptr ? polygon.outline->edges() : nullptr;
     index.count = polygon.outline != nullptr ? polygon.outline->edgeCount() : 0;
-    index.offsetX = -0.0;
-    index.offsetY = -0.0;
-    // A build settles the edges first, so every move since it is one of
-    // those counted since it.
-    bool current = index.built && (index.builtAt == polygon.moveCount ||
+    bool current = index.built && (index.builtAt == index.moves ||
                                    (index.count != 0 && StillExact(polygon, index)));
-    if (current) {
-        for (uint32_t k = 0; k < polygon.pending.Count(); ++k) {
-            Vec2 step = polygon.pending.Step(k);
-            index.offsetX += step.x;
-            index.offsetY += step.y;
-        }
-    } else {
-        polygon.Settle();
-        if (index.count != 0) {
-            Build(polygon, index);
-            index.built = true;
-            index.builtAt = polygon.moveCount;
-        }
+    if (!current && index.count != 0) {
+        Build(polygon, index);
+        index.built = true;
+        index.builtAt = index.moves;
     }
-    index.preparedWaiting = polygon.pending.Count();
     if (!index.nodes.empty()) {
-        const Vec2 first = Now(index, index.edges[0].start);
+        const Vec2 first = index.edges[0].start;
         index.shiftX = first.x - index.reference.x;
         index.shiftY = first.y - index.reference.y;
         index.now = Moved(index.nodes[0].box, index.shiftX, index.shiftY);
@@ -481,22 +450,18 @@ __attribute__((noinline)) EdgeIndex& Prepare(Polygon& polygon) {
     return index;
 }
 
-// Whether the polygon's index holds its edges as they are now. Moves add a
-// waiting move and count; taking the waiting moves leaves none and the
-// count as it is. So the two counts tell whether the polygon has moved or
-// taken its moves since the index was last brought up to date.
-bool UpToDate(const EdgeIndex* index, const Polygon& polygon) {
-    return index != nullptr && index->prepared && index->preparedAt == polygon.moveCount &&
-           index->preparedWaiting == polygon.pending.Count();
+// Whether the index holds the polygon's edges as they are now: nothing
+// has moved since it was last brought up to date.
+bool UpToDate(const EdgeIndex& index) {
+    return index.prepared && index.preparedAt == index.moves;
 }
 
-// The polygon's index, up to date.
-EdgeIndex& IndexOf(Polygon& polygon) {
-    auto* index = static_cast<EdgeIndex*>(polygon.collisionIndex);
-    if (UpToDate(index, polygon)) {
-        return *index;
+// The index, up to date.
+EdgeIndex& Current(EdgeIndex& index) {
+    if (UpToDate(index)) {
+        return index;
     }
-    return Prepare(polygon);
+    return Prepare(index);
 }
 
 double Cross(double ax, double ay, double bx, double by) {
@@ -870,8 +835,8 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
         double dx = edge.end.x - edge.start.x;
         double dy = edge.end.y - edge.start.y;
         if (arc == nullptr || !ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
-            const Vec2 r = Now(b, edge.start);
-            const Vec2 s = Now(b, edge.end);
+            const Vec2 r = edge.start;
+            const Vec2 s = edge.end;
             startX[kept] = r.x;
             startY[kept] = r.y;
             endX[kept] = s.x;
@@ -884,8 +849,8 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
     }
     for (uint32_t i = leafA.first; i < leafA.first + leafA.count; ++i) {
         const Edge& edgeA = a.edges[a.order[i]];
-        const Vec2 p = Now(a, edgeA.start);
-        const Vec2 q = Now(a, edgeA.end);
+        const Vec2 p = edgeA.start;
+        const Vec2 q = edgeA.end;
         double dx = q.x - p.x;
         double dy = q.y - p.y;
         if (arc != nullptr && ClearOfArc(arc[0], arc[1], arc[2], arc[3], dx, dy)) {
@@ -931,8 +896,7 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
             for (size_t k = 0; k < close->size(); k += 2) {
                 const Edge& edgeA = mine.edges[(*close)[k]];
                 const Edge& edgeB = theirs.edges[(*close)[k + 1]];
-                if (SegmentsCross(Now(mine, edgeA.start), Now(mine, edgeA.end),
-                                  Now(theirs, edgeB.start), Now(theirs, edgeB.end))) {
+                if (SegmentsCross(edgeA.start, edgeA.end, edgeB.start, edgeB.end)) {
                     return true;
                 }
             }
@@ -994,47 +958,58 @@ bool SearchCrossing(EdgeIndex& mine, EdgeIndex& theirs, PairNote& note) {
 struct OrderedPair {
     EdgeIndex* first;
     EdgeIndex* second;
-    uint32_t firstMoves;
-    uint32_t secondMoves;
 };
 
-OrderedPair Ordered(EdgeIndex* a, uint32_t aMoves, EdgeIndex* b, uint32_t bMoves) {
+OrderedPair Ordered(EdgeIndex* a, EdgeIndex* b) {
     if (b->identity < a->identity) {
-        return {b, a, bMoves, aMoves};
+        return {b, a};
     }
-    return {a, b, aMoves, bMoves};
+    return {a, b};
 }
 
 // The whole question, with each index brought up to date first.
-[[gnu::noinline]] bool SearchedAnswer(Polygon& a, Polygon& b) {
+[[gnu::noinline]] bool SearchedAnswer(EdgeIndex& a, EdgeIndex& b) {
     // An index already up to date is returned as it is, so a pair asked
     // the second way round in a frame costs little more than its note.
-    EdgeIndex& mine = IndexOf(a);
-    EdgeIndex& theirs = IndexOf(b);
+    EdgeIndex& mine = Current(a);
+    EdgeIndex& theirs = Current(b);
     if (mine.nodes.empty() || theirs.nodes.empty() || Apart(mine, theirs)) {
         return false;  // most pairs lie apart
     }
-    OrderedPair pair = Ordered(&mine, a.moveCount, &theirs, b.moveCount);
+    OrderedPair pair = Ordered(&mine, &theirs);
     PairNote& note = NoteAbout(*pair.first, *pair.second);
-    if (!note.answered || note.ownMoves != pair.firstMoves ||
-        note.partnerMoves != pair.secondMoves) {
+    if (!note.answered || note.ownMoves != pair.first->moves ||
+        note.partnerMoves != pair.second->moves) {
         note.crossing = SearchCrossing(*pair.first, *pair.second, note);
         note.answered = true;
-        note.ownMoves = pair.firstMoves;
-        note.partnerMoves = pair.secondMoves;
+        note.ownMoves = pair.first->moves;
+        note.partnerMoves = pair.second->moves;
     }
     return note.crossing;
 }
 
 }  // namespace
 
-bool AnyEdgesCross(Polygon& a, Polygon& b) {
+EdgeIndex* NewEdgeIndex(const Polygon& polygon) {
+    auto* index = new EdgeIndex();
+    index->polygon = &polygon;
+    index->identity = NextSerial();
+    return index;
+}
+
+void EdgeIndexDeleter::operator()(EdgeIndex* index) const {
+    delete index;
+}
+
+void NoteMove(EdgeIndex& index) {
+    ++index.moves;
+}
+
+bool AnyEdgesCross(EdgeIndex& a, EdgeIndex& b) {
     // Most pairs lie apart, and by the second question of a frame both
     // indices are up to date: that answer is found here, with nothing
     // kept for the rest, which follows out of line.
-    const auto* mine = static_cast<const EdgeIndex*>(a.collisionIndex);
-    const auto* theirs = static_cast<const EdgeIndex*>(b.collisionIndex);
-    if (UpToDate(mine, a) && UpToDate(theirs, b) && Apart(*mine, *theirs)) {
+    if (UpToDate(a) && UpToDate(b) && Apart(a, b)) {
         return false;
     }
     return SearchedAnswer(a, b);

@@ -3,7 +3,7 @@
 // circles fitted through whole-pixel points (rows a rounding away from a
 // whole number) moving across every power of two, leaving the screen and
 // coming back, and moving by amounts that are not whole or not exact.
-#include "display/circle_image.h"
+#include "accel/circle_image.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // every edge in order shows: where an outline leaves the screen and comes
 // back, where outlines overlap one another and the circles, and, for the
 // image alone, where a move rounds a coordinate onto another whole number.
-#include "scene/outline_image.h"
+#include "accel/outline_image.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,6 @@ std::string Outline(std::mt19937& random, Coordinates kind, int n, double cx, do
 // Every polygon drawn edge by edge, then its circle, in the World's order.
 void DrawLiterally(World& world, unsigned char* page) {
     Visit<Polygon>(world.polygons, [&](Polygon* polygon) {
-        polygon->Settle();
         Visit<Edge>(polygon->edges, [&](Edge* edge) { edge->Draw(page); });
         polygon->boundingCircle->Draw(page);
     });

@@ -1,6 +1,6 @@
 // The crossing search must decide every polygon pair exactly as counting
 // every edge pair does, rounding noise included.
-#include "scene/crossing_search.h"
+#include "accel/crossing_search.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scene/world.h"
+#include "tests/support/accel_twin.h"
 #include "tests/support/literal_crossing.h"
 #include "tests/support/scratch_dir.h"
 
@@ -62,12 +63,12 @@ TEST(CrossingSearch, AgreesWhereRoundingMakesDistantSegmentsCross) {
         auto a = Segment(c.a[0], c.a[1], c.a[2], c.a[3]);
         auto b = Segment(c.b[0], c.b[1], c.b[2], c.b[3]);
         ASSERT_NE(CountCrossingEdgePairs(*a, *b), 0) << "the case no longer shows the rounding";
-        EXPECT_TRUE(AnyEdgesCross(*a, *b));
+        EXPECT_TRUE(SearchOnce(*a, *b));
         // Asked the other way round, of polygons the search has not seen,
         // so that no kept answer stands in for the search.
         auto freshA = Segment(c.a[0], c.a[1], c.a[2], c.a[3]);
         auto freshB = Segment(c.b[0], c.b[1], c.b[2], c.b[3]);
-        EXPECT_EQ(AnyEdgesCross(*freshB, *freshA), CountCrossingEdgePairs(*b, *a) != 0);
+        EXPECT_EQ(SearchOnce(*freshB, *freshA), CountCrossingEdgePairs(*b, *a) != 0);
     }
 }
 
@@ -107,12 +108,12 @@ TEST(CrossingSearch, FindsRoundingCrossingsDeepInLargeOutlines) {
             place(*a, c);
             place(*b, c + 4);
             ASSERT_NE(CountCrossingEdgePairs(*a, *b), 0);
-            EXPECT_TRUE(AnyEdgesCross(*a, *b)) << "edge " << at;
+            EXPECT_TRUE(SearchOnce(*a, *b)) << "edge " << at;
             auto freshA = Make(ring(600, 60));
             auto freshB = Make(ring(60, 420));
             place(*freshA, c);
             place(*freshB, c + 4);
-            EXPECT_TRUE(AnyEdgesCross(*freshB, *freshA)) << "edge " << at;
+            EXPECT_TRUE(SearchOnce(*freshB, *freshA)) << "edge " << at;
         }
     }
 }
@@ -160,7 +161,7 @@ TEST(CrossingSearch, AgreesWithCountingEveryPairOnRandomPolygons) {
         auto b = Make(RandomPolygon(random, collinear));
         bool expected = CountCrossingEdgePairs(*a, *b) != 0;
         collisions += expected ? 1 : 0;
-        ASSERT_EQ(AnyEdgesCross(*a, *b), expected) << "trial " << trial;
+        ASSERT_EQ(SearchOnce(*a, *b), expected) << "trial " << trial;
     }
     // The scenes must exercise both answers.
     EXPECT_GT(collisions, 250);
@@ -190,45 +191,27 @@ TEST(CrossingSearch, ManyExactlyParallelTeethAgreeWithCountingEveryPair) {
         a->velocity->y = 1;
         b->velocity->x = 0;
         b->velocity->y = -1;
+        Searched searchedA(*a);
+        Searched searchedB(*b);
         int crossings = 0;
         for (int frame = 0; frame < 30; ++frame) {
             bool expected = CountCrossingEdgePairs(*a, *b) != 0;
             crossings += expected ? 1 : 0;
-            ASSERT_EQ(frame % 2 == 0 ? AnyEdgesCross(*a, *b) : AnyEdgesCross(*b, *a), expected)
+            ASSERT_EQ(frame % 2 == 0 ? SearchSays(searchedA, searchedB)
+                                     : SearchSays(searchedB, searchedA),
+                      expected)
                 << teeth << " teeth, frame " << frame;
-            a->Move();
-            b->Move();
+            searchedA.Move();
+            searchedB.Move();
         }
         EXPECT_GT(crossings, 0) << "the outlines must come to cross";
         EXPECT_LT(crossings, 30) << "and be apart at first";
     }
 }
 
-// Every velocity and end point of a World, and each circle's centre, in
-// order: what must stay the same, bit for bit, frame by frame.
-std::vector<double> StateOf(World& world) {
-    std::vector<double> values;
-    Visit<Polygon>(world.polygons, [&](Polygon* p) {
-        p->Settle();
-        values.push_back(p->velocity->x);
-        values.push_back(p->velocity->y);
-        values.push_back(p->boundingCircle->centre->x);
-        values.push_back(p->boundingCircle->centre->y);
-        Visit<Edge>(p->edges, [&](Edge* e) {
-            values.insert(values.end(), {e->start.x, e->start.y, e->end.x, e->end.y});
-        });
-    });
-    return values;
-}
-
-// Bit for bit, so that -0 and 0 differ too.
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
-
-// Whole scenes run frame by frame with the search and with the plain count
-// stay identical: every velocity, every end point, every centre.
-TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
+// Whole scenes run frame by frame with the layer and without stay
+// identical: every velocity, end point, centre and pixel.
+TEST(CrossingSearch, WorldsRunAlikeWithAndWithoutTheLayer) {
     std::mt19937 random(7);
     for (int scene = 0; scene < 40; ++scene) {
         ScratchDir folder;
@@ -236,16 +219,7 @@ TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
             folder.Write("poly" + std::to_string(k) + ".txt",
                          RandomPolygon(random, scene % 4 == 0 && k % 2 == 0));
         }
-        std::string refusal;
-        World fast(folder.str().c_str(), &refusal);
-        ASSERT_EQ(refusal, "");
-        World plain(folder.str().c_str(), &refusal);
-        for (int frame = 0; frame < 60; ++frame) {
-            fast.Update();
-            LiteralUpdate(plain);
-            ASSERT_TRUE(SameBits(StateOf(fast), StateOf(plain)))
-                << "scene " << scene << " frame " << frame;
-        }
+        ASSERT_EQ(AccelerationDifference(folder.str(), 60), "") << "scene " << scene;
     }
 }
 
@@ -257,7 +231,7 @@ TEST(CrossingSearch, WorldsRunIdenticallyToCountingEveryPair) {
 // On a coarse grid ("grid") the outlines share many exactly parallel and
 // collinear edges, level and upright runs among them; on a fine one ("fine
 // grid") few. Every frame must match counting every pair, bit for bit.
-TEST(CrossingSearch, LargeOutlinesRunIdenticallyToCountingEveryPair) {
+TEST(CrossingSearch, LargeOutlinesRunAlikeWithAndWithoutTheLayer) {
     struct Scene {
         const char* name;
         const char* firstVertex;  // in place of the outline's own, if given
@@ -299,16 +273,7 @@ TEST(CrossingSearch, LargeOutlinesRunIdenticallyToCountingEveryPair) {
             }
             folder.Write("poly" + std::to_string(k + 1) + ".txt", out.str());
         }
-        std::string refusal;
-        World fast(folder.str().c_str(), &refusal);
-        ASSERT_EQ(refusal, "") << scene.name;
-        World plain(folder.str().c_str(), &refusal);
-        for (int frame = 0; frame < 30; ++frame) {
-            fast.Update();
-            LiteralUpdate(plain);
-            ASSERT_TRUE(SameBits(StateOf(fast), StateOf(plain)))
-                << scene.name << ", frame " << frame;
-        }
+        ASSERT_EQ(AccelerationDifference(folder.str(), 30), "") << scene.name;
     }
 }
 

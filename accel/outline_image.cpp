@@ -1,4 +1,4 @@
-#include "scene/outline_image.h"
+#include "accel/outline_image.h"
 
 #include <algorithm>
 #include <cmath>

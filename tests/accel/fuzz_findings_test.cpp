@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "scene/crossing_search.h"
+#include "accel/crossing_search.h"
 #include "scene/polygon.h"
 #include "tests/support/literal_crossing.h"
 
@@ -48,14 +48,16 @@ TEST(FuzzFindings, EdgesWithCoincidentEndsDecideAsCountingEveryPair) {
         auto b = Make(c.b);
         ASSERT_EQ(CountCrossingEdgePairs(*a, *b) != 0, c.cross) << c.name;
         // As read, then as the search sees them again after each move.
+        Searched searchedA(*a);
+        Searched searchedB(*b);
         for (int move = 0; move <= 3; ++move) {
             if (move > 0) {
-                a->Move();
-                b->Move();
+                searchedA.Move();
+                searchedB.Move();
             }
-            EXPECT_EQ(AnyEdgesCross(*a, *b), CountCrossingEdgePairs(*a, *b) != 0)
+            EXPECT_EQ(SearchSays(searchedA, searchedB), CountCrossingEdgePairs(*a, *b) != 0)
                 << c.name << ", move " << move;
-            EXPECT_EQ(AnyEdgesCross(*b, *a), CountCrossingEdgePairs(*b, *a) != 0)
+            EXPECT_EQ(SearchSays(searchedB, searchedA), CountCrossingEdgePairs(*b, *a) != 0)
                 << c.name << ", move " << move;
         }
     }
@@ -66,9 +68,9 @@ TEST(FuzzFindings, LargestPointPolygonsDoNotCross) {
     auto a = Make("100000 300 200");
     auto b = Make("100000 300 200");
     auto c = Make("100000 320 220");
-    EXPECT_FALSE(AnyEdgesCross(*a, *b));
-    EXPECT_FALSE(AnyEdgesCross(*a, *c));
-    EXPECT_FALSE(AnyEdgesCross(*c, *a));
+    EXPECT_FALSE(SearchOnce(*a, *b));
+    EXPECT_FALSE(SearchOnce(*a, *c));
+    EXPECT_FALSE(SearchOnce(*c, *a));
 }
 
 }  // namespace

@@ -12,12 +12,27 @@
 // sign, and edges whose boxes are apart are set aside at once.
 //
 // What the search keeps about a polygon (its tree, and the answer and the
-// nearly parallel pairs for each partner) lives with the polygon and stays
-// true while it only moves by Move; the answer for a pair is kept until
-// either polygon moves again, and holds asked either way round.
+// nearly parallel pairs for each partner) lives in the polygon's index and
+// stays true while the polygon only moves by Move, each move told to the
+// index; the answer for a pair is kept until either polygon moves again,
+// and holds asked either way round.
 #pragma once
 
-class Polygon;
+#include <memory>
 
-// Same answer as "the number of crossing edge pairs is not 0".
-bool AnyEdgesCross(Polygon& a, Polygon& b);
+class Polygon;
+struct EdgeIndex;
+
+struct EdgeIndexDeleter {
+    void operator()(EdgeIndex* index) const;
+};
+using EdgeIndexPtr = std::unique_ptr<EdgeIndex, EdgeIndexDeleter>;
+
+// An index of the polygon, which must outlive it; nothing is built until
+// the index is first asked about.
+EdgeIndex* NewEdgeIndex(const Polygon& polygon);
+// The polygon has moved by one more Polygon::Move.
+void NoteMove(EdgeIndex& index);
+// Same answer as "the number of crossing edge pairs of the two indices'
+// polygons is not 0".
+bool AnyEdgesCross(EdgeIndex& a, EdgeIndex& b);

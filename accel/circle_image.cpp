@@ -1,4 +1,4 @@
-#include "display/circle_image.h"
+#include "accel/circle_image.h"
 
 #include <algorithm>
 #include <cmath>

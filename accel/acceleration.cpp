@@ -1,0 +1,81 @@
+#include "accel/acceleration.h"
+
+#include "scene/edge.h"
+#include "scene/node_list.h"
+#include "scene/polygon.h"
+
+namespace {
+
+std::vector<Polygon*> Listed(NodeList& polygons) {
+    std::vector<Polygon*> listed;
+    Visit<Polygon>(polygons, [&](Polygon* polygon) { listed.push_back(polygon); });
+    return listed;
+}
+
+}  // namespace
+
+Acceleration::Acceleration(NodeList& polygons) : collisions_(Listed(polygons)) {
+    for (Polygon* polygon : Listed(polygons)) {
+        tracked_.push_back(Tracked{polygon, {}, {}});
+    }
+}
+
+void Acceleration::Update() {
+    // The ordered pairs in the order the World's two lists give them.
+    for (size_t i = 0; i < tracked_.size(); ++i) {
+        for (size_t j = 0; j < tracked_.size(); ++j) {
+            if (j != i) {
+                Collide(i, j);
+            }
+        }
+    }
+    for (size_t i = 0; i < tracked_.size(); ++i) {
+        Move(i);
+    }
+}
+
+void Acceleration::Collide(size_t i, size_t j) {
+    if (!collisions_.Collides(i, j)) {
+        return;
+    }
+    Polygon& p = *tracked_[i].polygon;
+    Polygon& q = *tracked_[j].polygon;
+    p.velocity->x = -p.velocity->x;
+    p.velocity->y = -p.velocity->y;
+    q.velocity->x = -q.velocity->x;
+    q.velocity->y = -q.velocity->y;
+    Move(i);
+    Move(j);
+}
+
+void Acceleration::Move(size_t i) {
+    Tracked& tracked = tracked_[i];
+    tracked.polygon->Move();
+    // The step the edges just took: the velocity after the bounce.
+    tracked.outline.NoteStep(*tracked.polygon->velocity);
+    collisions_.NoteMove(i);
+}
+
+void Acceleration::Draw(unsigned char* buffer) {
+    for (Tracked& tracked : tracked_) {
+        DrawEdges(tracked, buffer);
+        const Circle& circle = *tracked.polygon->boundingCircle;
+        tracked.circle.Draw(circle.centre->x, circle.centre->y, circle.radius, circle.colour,
+                            buffer);
+    }
+}
+
+void Acceleration::DrawEdges(Tracked& tracked, unsigned char* buffer) {
+    // The pixels come from the image while it holds, and make a new one
+    // when it does not.
+    OutlineImage& image = tracked.outline;
+    if (image.Holds()) {
+        image.Stamp(buffer);
+    } else if (image.WorthMaking()) {
+        image.Begin();
+        Visit<Edge>(tracked.polygon->edges, [&](Edge* edge) { image.Take(*edge, buffer); });
+        image.Finish(buffer);
+    } else {
+        tracked.polygon->DrawEdges(buffer);
+    }
+}

@@ -1,0 +1,50 @@
+// Acceleration: the faster ways of the World's frame, kept beside the
+// plain polygons, which know nothing of it. It runs World::Update and
+// World::Draw over the same polygons with exactly the results of the plain
+// way (every velocity, end point, centre and pixel), keeping between
+// frames what makes them cheaper: the collision test's indices and
+// answers, and each polygon's outline and circle pixels for stamping
+// where the polygon has moved.
+//
+// It assumes that only it moves the polygons from its making on, and that
+// the list of polygons does not change.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "accel/circle_image.h"
+#include "accel/collision_cache.h"
+#include "accel/outline_image.h"
+
+class NodeList;
+class Polygon;
+
+class Acceleration {
+  public:
+    // For the polygons of the list, in its order.
+    explicit Acceleration(NodeList& polygons);
+    Acceleration(const Acceleration&) = delete;
+    Acceleration& operator=(const Acceleration&) = delete;
+
+    // The collision pass over the ordered pairs, then the motion pass.
+    void Update();
+    // Every polygon's edges and then its bounding circle, first to last.
+    void Draw(unsigned char* buffer);
+
+  private:
+    struct Tracked {
+        Polygon* polygon;
+        OutlineImage outline;
+        CircleImage circle;
+    };
+
+    // Polygon::Collide and Polygon::Move of polygon i, each move told to
+    // what is kept about it.
+    void Collide(size_t i, size_t j);
+    void Move(size_t i);
+    void DrawEdges(Tracked& tracked, unsigned char* buffer);
+
+    std::vector<Tracked> tracked_;
+    CollisionCache collisions_;
+};
