@@ -1,9 +1,11 @@
-// The input as the eight polygon files of a World, then 200 frames of
-// Update and Draw into a guarded page, the guards checked after each frame.
+// The input as the eight polygon files of two Worlds, one with the
+// acceleration layer and one without, then 200 frames of Update and Draw:
+// the layer's into a guarded page, the guards checked after each frame,
+// and both frames alike in every pixel, velocity and position.
 //
 // Scenes of more than SceneVertexLimit vertices in all are skipped before
 // they are built: 200 frames of larger scenes do not fit the time an input
-// may take. Under the crossing test a frame's work can grow with the
+// may take. Under the crossing test the plain World's frame grows with the
 // product of two outlines' sizes; under the circle test only with their
 // sum (a walk and the lines drawn), so the circle programs' scenes may hold
 // an outline large enough to be stamped from an image of its drawing.
@@ -29,11 +31,12 @@
 #include "fuzz/guarded_page.h"
 #include "fuzz/vertex_budget.h"
 #include "scene/world.h"
+#include "tests/support/accel_twin.h"
 
 namespace {
 
 constexpr int Frames = 200;
-constexpr int64_t SceneVertexLimit = CollisionTest == CollisionTestKind::EdgeCrossing ? 256 : 512;
+constexpr int64_t SceneVertexLimit = CollisionTest == CollisionTestKind::EdgeCrossing ? 128 : 512;
 constexpr uint8_t Separator = '|';
 
 // A temporary folder holding the eight files, for as long as the World
@@ -109,25 +112,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (vertices > SceneVertexLimit) {
         return SkippedInput;
     }
-    std::string refusal;
-    std::unique_ptr<World> world;
+    std::unique_ptr<TwinWorlds> twins;
     {
         Files files(pieces);
-        world = std::make_unique<World>(files.folder().c_str(), &refusal);
+        twins = std::make_unique<TwinWorlds>(files.folder());
     }
+    std::string refusal = twins->Refusal();
     int32_t expected = refusal.empty() ? Files::Count : 0;
-    if (world->polygons.count != expected || world->partners.count != expected) {
+    if (refusal != twins->fastRefusal || twins->fast.polygons.count != expected ||
+        twins->fast.partners.count != expected) {
         std::fprintf(stderr, "the World holds %d polygons (refusal: \"%s\")\n",
-                     world->polygons.count, refusal.c_str());
+                     twins->fast.polygons.count, refusal.c_str());
         std::abort();
     }
     GuardedPage& page = Page();
-    page.Lock();
-    for (int frame = 0; frame < Frames; ++frame) {
-        world->Update();
-        world->Draw(page.pixels());
+    static std::vector<unsigned char> plainPage(static_cast<size_t>(ScreenWidth) * ScreenHeight);
+    for (int frame = 1; frame <= Frames; ++frame) {
+        std::string what = twins->Frame(frame, page.pixels(), plainPage.data());
         page.CheckGuards("after a frame");
+        if (!what.empty()) {
+            std::fprintf(stderr, "with and without the acceleration layer, %s\n", what.c_str());
+            std::abort();
+        }
     }
-    page.Unlock();
     return 0;
 }

@@ -15,14 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "display/drawing_target.h"
 #include "display/raster.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
 #include "scene/world.h"
+#include "tests/support/accel_twin.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
+
+constexpr bool PairsAsked = CollisionTest == CollisionTestKind::EdgeCrossing;
 
 enum class Coordinates {
     Decimal,  // nine significant digits, as traced files have
@@ -59,15 +63,7 @@ std::string Outline(std::mt19937& random, Coordinates kind, int n, double cx, do
     return out.str();
 }
 
-// Every polygon drawn edge by edge, then its circle, in the World's order.
-void DrawLiterally(World& world, unsigned char* page) {
-    Visit<Polygon>(world.polygons, [&](Polygon* polygon) {
-        Visit<Edge>(polygon->edges, [&](Edge* edge) { edge->Draw(page); });
-        polygon->boundingCircle->Draw(page);
-    });
-}
-
-TEST(OutlineImage, FramesMatchDrawingEveryEdge) {
+TEST(OutlineImage, FramesMatchTheWorldWithoutTheLayer) {
     struct Scene {
         const char* name;
         Coordinates kinds[2];  // alternating over the eight polygons
@@ -84,40 +80,24 @@ TEST(OutlineImage, FramesMatchDrawingEveryEdge) {
         {"larger than the screen", {Coordinates::Decimal, Coordinates::Whole}, 400, true},
     };
     std::mt19937 random(1224);
-    std::vector<unsigned char> stamped(static_cast<size_t>(ScreenWidth) * ScreenHeight);
-    std::vector<unsigned char> literal(stamped.size());
     for (const Scene& scene : scenes) {
-        SCOPED_TRACE(scene.name);
         ScratchDir folder;
         for (int k = 0; k < 8; ++k) {
             double cx = scene.spread ? -60.0 + 760.0 * (random() % 1000) / 1000.0 : 280 + 10 * k;
             double cy = scene.spread ? -60.0 + 600.0 * (random() % 1000) / 1000.0 : 220 + 5 * k;
-            // Small outlines, as the default polygons are, among large ones.
-            int n = k % 2 == 0 ? 3 + static_cast<int>(random() % 10)
-                               : 256 + static_cast<int>(random() % 400);
+            // Small outlines, as the default polygons are, among large ones;
+            // fewer and smaller large ones, over fewer frames, where the
+            // plain World asks every edge pair.
+            bool large =
+                k % 2 == 1 && (CollisionTest != CollisionTestKind::EdgeCrossing || k % 4 == 1);
+            int n = large ? 256 + static_cast<int>(random() % (PairsAsked ? 50 : 400))
+                          : 3 + static_cast<int>(random() % 10);
             folder.Write("poly" + std::to_string(k + 1) + ".txt",
                          Outline(random, scene.kinds[k % 2], n, cx, cy, scene.radius));
         }
-        std::string refusal;
-        World world(folder.str().c_str(), &refusal);
-        ASSERT_EQ(refusal, "");
-        lockedPitch = ScreenWidth;
-        for (int frame = 1; frame <= 200; ++frame) {
-            // Now and then two moves before a drawing, as a skipped frame has.
-            world.Update();
-            if (frame % 9 == 0) {
-                world.Update();
-            }
-            std::memset(stamped.data(), 0, stamped.size());
-            lockedPixels = stamped.data();
-            world.Draw(stamped.data());
-            std::memset(literal.data(), 0, literal.size());
-            lockedPixels = literal.data();
-            DrawLiterally(world, literal.data());
-            lockedPixels = nullptr;
-            ASSERT_EQ(std::memcmp(stamped.data(), literal.data(), stamped.size()), 0)
-                << "frame " << frame;
-        }
+        // Now and then two moves before a drawing, as a skipped frame has.
+        EXPECT_EQ(AccelerationDifference(folder.str(), PairsAsked ? 120 : 200, ScreenWidth, 9), "")
+            << scene.name;
     }
 }
 

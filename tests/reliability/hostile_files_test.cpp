@@ -21,6 +21,7 @@
 #include "display/raster.h"
 #include "scene/polygon.h"
 #include "scene/world.h"
+#include "tests/support/accel_twin.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -247,6 +248,9 @@ TEST_P(HostileFiles, RefusedWithTheReasonOrRunsWithinThePage) {
         int badFrame = 0;
         EXPECT_TRUE(RunFrames(world, row.frames, badFrame))
             << "frame " << badFrame << " wrote outside the page";
+        // The plain way asks every edge pair, so the largest outlines are
+        // compared over a few frames only.
+        EXPECT_EQ(AccelerationDifference(dir.str(), row.edges > 1000 ? 3 : row.frames), "");
     }
 
     double seconds =

@@ -18,6 +18,7 @@
 #include "display/raster.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
+#include "tests/support/accel_twin.h"
 #include "tests/support/point.h"
 #include "tests/support/scratch_dir.h"
 
@@ -298,8 +299,9 @@ TEST_P(WorldFrame, CollisionPassThenMotionPass) {
     for (int k = 1; k <= 8; ++k) {
         Write(k, c.files.count(k) != 0 ? c.files.at(k) : Spread(k));
     }
+    // The plain way here; the layer must agree with it.
     std::string refusal;
-    World world(dir.str().c_str(), &refusal);
+    World world(dir.str().c_str(), &refusal, false);
     ASSERT_EQ(refusal, "");
     std::vector<Polygon*> polygons = InOrder(world.polygons);
     ASSERT_EQ(polygons.size(), 8u);
@@ -327,6 +329,7 @@ TEST_P(WorldFrame, CollisionPassThenMotionPass) {
         EXPECT_EQ(after.centre, (Point{was.centre.x + moved.x, was.centre.y + moved.y}));
         EXPECT_EQ((Point{polygon.velocity->x, polygon.velocity->y}), expected[k - 1].velocity);
     }
+    EXPECT_EQ(AccelerationDifference(dir.str(), 3), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -371,7 +374,7 @@ TEST_F(WorldFiles, DrawsEachPolygonsEdgesThenItsCircleInFileOrder) {
         Write(k, Square(60 + 25 * (k - 1), 200, 40));
     }
     std::string refusal;
-    World world(dir.str().c_str(), &refusal);
+    World world(dir.str().c_str(), &refusal, false);
     ASSERT_EQ(refusal, "");
     std::vector<Polygon*> polygons = InOrder(world.polygons);
     ASSERT_EQ(polygons.size(), 8u);
@@ -418,6 +421,7 @@ TEST_F(WorldFiles, DrawsEachPolygonsEdgesThenItsCircleInFileOrder) {
         }
     }
     EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(AccelerationDifference(dir.str(), 3), "");
 }
 
 }  // namespace
