@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "accel/speed_settings.h"
 #include "app/app.h"
 #include "build_settings.h"
 #include "display/display.h"
@@ -14,6 +15,7 @@ World* world = nullptr;
 namespace {
 
 constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
 
 void ReportFailure(const std::string& line) {
     ShowFailureMessage(ProgramName, line.c_str());
@@ -66,6 +68,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Standard containers that run out of memory end the program the same
     // way as the scene's own allocations.
     std::set_new_handler(OutOfMemory);
+    // Read once, before the World is made and anything is drawn.
+    std::string error;
+    if (!ApplySpeedSettings(error)) {
+        ReportFailure(error);
+        return ExitUsage;
+    }
     WNDCLASSA windowClass = {};
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
     windowClass.lpfnWndProc = WindowProc;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "display/cpu_path.h"
+#if defined(POLYHIT_X86_PATHS)
 #include <emmintrin.h>
 #endif
 
@@ -13,18 +14,23 @@ constexpr uint8_t Covered = 0xFF;
 
 // The drawn bytes among the sixteen at row + x: bit i for byte x + i.
 // The page has sixteen spare bytes past its end, so the read stays in it.
-uint32_t DrawnBits(const unsigned char* row, int32_t x) {
-#if defined(__SSE2__)
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) &
-           0xFFFFu;
+// With sse2, the path in use, as the caller read it once for its box.
+uint32_t DrawnBits(const unsigned char* row, int32_t x, bool sse2) {
+#if defined(POLYHIT_X86_PATHS)
+    if (sse2) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        return ~static_cast<uint32_t>(
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) &
+               0xFFFFu;
+    }
 #else
+    (void)sse2;
+#endif
     uint32_t bits = 0;
     for (int32_t i = 0; i < 16; ++i) {
         bits |= static_cast<uint32_t>(row[x + i] != 0) << i;
     }
     return bits;
-#endif
 }
 
 // Only the bytes of the box from x to right count.
@@ -34,10 +40,10 @@ uint32_t WithinRow(uint32_t bits, int32_t x, int32_t right) {
 }
 
 // Where covered, the colour; elsewhere the pixels stay as they were.
-void BlendRow(const uint8_t* cover, uint8_t* out, int32_t width, uint8_t colour) {
+void BlendRow(const uint8_t* cover, uint8_t* out, int32_t width, uint8_t colour, bool sse2) {
     int32_t x = 0;
-#if defined(__SSE2__)
-    if (width >= 16) {
+#if defined(POLYHIT_X86_PATHS)
+    if (sse2 && width >= 16) {
         const __m128i ink = _mm_set1_epi8(static_cast<char>(colour));
         auto blend = [&](int32_t at) {
             __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + at));
@@ -55,6 +61,8 @@ void BlendRow(const uint8_t* cover, uint8_t* out, int32_t width, uint8_t colour)
         }
         return;
     }
+#else
+    (void)sse2;
 #endif
     for (; x < width; ++x) {
         out[x] = cover[x] != 0 ? colour : out[x];
@@ -101,6 +109,7 @@ void PixelStamp::Add(int32_t x, int32_t y) {
 
 void PixelStamp::TakeFromPage(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     unsigned char* page = RecordingPage();
+    const bool sse2 = CpuPathInUse() >= CpuPath::Sse2;
     Cover(left, top, right, bottom);
     const int32_t width = right - left + 1;
     const int32_t height = bottom - top + 1;
@@ -108,8 +117,8 @@ void PixelStamp::TakeFromPage(int32_t left, int32_t top, int32_t right, int32_t 
     size_t drawn = 0;
     for (int32_t y = top; y <= bottom; ++y) {
         for (int32_t x = left; x <= right; x += 16) {
-            drawn +=
-                static_cast<size_t>(__builtin_popcount(WithinRow(DrawnBits(row(y), x), x, right)));
+            drawn += static_cast<size_t>(
+                __builtin_popcount(WithinRow(DrawnBits(row(y), x, sse2), x, right)));
         }
     }
     // An offset takes four bytes and a store; a mask byte a sixteenth of a
@@ -130,7 +139,7 @@ void PixelStamp::TakeFromPage(int32_t left, int32_t top, int32_t right, int32_t 
         offsets_.reserve(offsets_.size() + drawn);
         for (int32_t y = top; y <= bottom; ++y) {
             for (int32_t x = left; x <= right; x += 16) {
-                uint32_t bits = WithinRow(DrawnBits(row(y), x), x, right);
+                uint32_t bits = WithinRow(DrawnBits(row(y), x, sse2), x, right);
                 while (bits != 0) {
                     offsets_.push_back(OffsetOf(x + __builtin_ctz(bits), y));
                     bits &= bits - 1;
@@ -171,9 +180,10 @@ void PixelStamp::Put(unsigned char* buffer, int64_t dx, int64_t dy, uint8_t colo
     for (; i < count; ++i) {
         buffer[shift + offset[i]] = colour;
     }
+    const bool sse2 = CpuPathInUse() >= CpuPath::Sse2;
     for (int32_t y = 0; y < maskHeight_; ++y) {
         const uint8_t* from = mask_.data() + static_cast<size_t>(y) * maskWidth_;
         uint8_t* to = buffer + (maskTop_ + y + dy) * pitch_ + maskLeft_ + dx;
-        BlendRow(from, to, maskWidth_, colour);
+        BlendRow(from, to, maskWidth_, colour, sse2);
     }
 }

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
+#include "display/cpu_path.h"
+#if defined(POLYHIT_X86_PATHS)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define POLYHIT_CIRCLE_AVX 1
-#define POLYHIT_LINE_AVX2 1
 #endif
 
 #include "display/drawing_target.h"
@@ -38,7 +35,7 @@ struct ReciprocalTable {
 };
 const ReciprocalTable Reciprocals;
 
-#if defined(POLYHIT_LINE_AVX2)
+#if defined(POLYHIT_X86_PATHS)
 // Pixels k = 1 .. 4m of the stepping loop below (m as many fours as fit in
 // b, perhaps none), four at a time, for processors with AVX2: the same offsets from the
 // same integer products, each lane a 64-bit k * a - 1, its product with the
@@ -132,9 +129,8 @@ void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, un
     const uint64_t reciprocal = Reciprocals.of[b];
     unsigned char* q = p + bias * minorStep;
     uint32_t k = 1;
-#if defined(POLYHIT_LINE_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+#if defined(POLYHIT_X86_PATHS)
+    if (CpuPathInUse() >= CpuPath::Avx2) {
         k = SteppingRunsAvx2(q, majorStep, minorStep, a, b, reciprocal, value);
     }
 #endif
@@ -325,10 +321,30 @@ template <bool rowsShow>
 void CircleColumns(int32_t from, int32_t to, double centreX, double centreY, double r2, int colour,
                    unsigned char* buffer, int32_t pitch) {
     unsigned char value = static_cast<unsigned char>(colour);
+    for (int32_t x = from; x <= to; ++x) {
+        double offset = x - centreX;
+        double inner = r2 - offset * offset;
+        if (!(inner >= 0)) {
+            continue;  // no real height in this column
+        }
+        double h = std::sqrt(inner);
+        double rows[2] = {centreY + h, centreY - h};
+        for (double row : rows) {
+            if (rowsShow || (row > -1 && row < ScreenHeight)) {
+                buffer[static_cast<int64_t>(static_cast<int32_t>(row)) * pitch + x] = value;
+            }
+        }
+    }
+}
+
+#if defined(POLYHIT_X86_PATHS)
+// The same columns two at a time, with SSE2; an odd last column runs
+// with a spare lane whose rows are dropped.
+template <bool rowsShow>
+void CircleColumnsSse2(int32_t from, int32_t to, double centreX, double centreY, double r2,
+                       int colour, unsigned char* buffer, int32_t pitch) {
+    unsigned char value = static_cast<unsigned char>(colour);
     int32_t x = from;
-#if defined(__SSE2__)
-    // Two columns at a time; an odd last column runs with a spare lane
-    // whose rows are dropped.
     const __m128d cx = _mm_set1_pd(centreX);
     const __m128d cy = _mm_set1_pd(centreY);
     const __m128d squared = _mm_set1_pd(r2);
@@ -378,25 +394,10 @@ void CircleColumns(int32_t from, int32_t to, double centreX, double centreY, dou
             }
         }
     }
-#else
-    for (; x <= to; ++x) {
-        double offset = x - centreX;
-        double inner = r2 - offset * offset;
-        if (!(inner >= 0)) {
-            continue;  // no real height in this column
-        }
-        double h = std::sqrt(inner);
-        double rows[2] = {centreY + h, centreY - h};
-        for (double row : rows) {
-            if (rowsShow || (row > -1 && row < ScreenHeight)) {
-                buffer[static_cast<int64_t>(static_cast<int32_t>(row)) * pitch + x] = value;
-            }
-        }
-    }
-#endif
 }
+#endif
 
-#if defined(POLYHIT_CIRCLE_AVX)
+#if defined(POLYHIT_X86_PATHS)
 // The same columns four at a time, for processors with AVX: the square
 // roots, the scan's bound, take half the time of two at a time.
 template <bool rowsShow>
@@ -501,20 +502,23 @@ __attribute__((target("avx"))) void CircleColumnsAvx(int32_t from, int32_t to, d
 template <bool rowsShow>
 void ScanColumns(int32_t from, int32_t to, double centreX, double centreY, double r2, int colour,
                  unsigned char* buffer, int32_t pitch, Mirror mirror = Mirror{}) {
-#if defined(POLYHIT_CIRCLE_AVX)
-    static const bool avx = __builtin_cpu_supports("avx");
-    if (avx) {
+    auto columns = CircleColumns<rowsShow>;
+#if defined(POLYHIT_X86_PATHS)
+    if (CpuPathInUse() >= CpuPath::Avx) {
         CircleColumnsAvx<rowsShow>(from, to, centreX, centreY, r2, colour, buffer, pitch, mirror);
         return;
     }
+    if (CpuPathInUse() >= CpuPath::Sse2) {
+        columns = CircleColumnsSse2<rowsShow>;
+    }
 #endif
-    CircleColumns<rowsShow>(from, to, centreX, centreY, r2, colour, buffer, pitch);
+    columns(from, to, centreX, centreY, r2, colour, buffer, pitch);
     if (mirror.low <= mirror.high) {
         int64_t low = std::max<int64_t>(mirror.low, mirror.sum - to);
         int64_t high = std::min<int64_t>(mirror.high, mirror.sum - from);
         if (low <= high) {
-            CircleColumns<rowsShow>(static_cast<int32_t>(low), static_cast<int32_t>(high), centreX,
-                                    centreY, r2, colour, buffer, pitch);
+            columns(static_cast<int32_t>(low), static_cast<int32_t>(high), centreX, centreY, r2,
+                    colour, buffer, pitch);
         }
     }
 }

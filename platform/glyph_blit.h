@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#include "display/cpu_path.h"
+#if defined(POLYHIT_X86_PATHS)
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +21,8 @@ namespace platform {
 template <class GlyphOf>
 void BlitText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,
               int width, int height, GlyphOf glyphOf) {
-#if defined(__SSE2__)
+#if defined(POLYHIT_X86_PATHS)
+    const bool sse2 = CpuPathInUse() >= CpuPath::Sse2;
     const __m128i ink16 = _mm_set1_epi8(static_cast<char>(index));
 #endif
     long penX = x;
@@ -28,11 +30,11 @@ void BlitText(const char* text, int length, int x, int y, uint8_t index, uint8_t
         const auto& glyph = glyphOf(static_cast<unsigned char>(text[i]));
         long first = penX < 0 ? -penX : 0;
         long last = width - penX < glyph.width ? width - penX : glyph.width;
-#if defined(__SSE2__)
+#if defined(POLYHIT_X86_PATHS)
         // Sixteen bytes of the page from the row's start, the bytes past
         // the glyph kept as they were.
         const bool whole =
-            first == 0 && last == glyph.width && glyph.width <= 16 && penX + 16 <= width;
+            sse2 && first == 0 && last == glyph.width && glyph.width <= 16 && penX + 16 <= width;
 #endif
         for (int row = 0; row < glyph.height && first < last; ++row) {
             long py = static_cast<long>(y) + row;
@@ -41,7 +43,7 @@ void BlitText(const char* text, int length, int x, int y, uint8_t index, uint8_t
             }
             const uint8_t* ink = glyph.Row(row);
             uint8_t* out = pixels + py * pitch;
-#if defined(__SSE2__)
+#if defined(POLYHIT_X86_PATHS)
             if (whole) {
                 __m128i blank = _mm_cmpeq_epi8(
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(ink)), _mm_setzero_si128());

@@ -64,11 +64,11 @@ class PolygonInput {
 
   private:
     PolygonInput();
-    // The character ahead places on, or EndOfData at the data's end (a
-    // byte 0x1A ends it too) or after a failed read, which sets
-    // systemError. Looked at only past characters already seen not to end
-    // the data, so only the character itself needs the test for 0x1A.
-    // Take consumes one character looked at.
+    // The character `ahead` places past the next unread one (0: that one
+    // itself), or EndOfData at the data's end (a byte 0x1A ends it too) or
+    // after a failed read, which sets systemError. Callers look only past
+    // characters already seen not to end the data, so only the character
+    // itself needs the test for 0x1A. Take consumes the next character.
     int Peek(int ahead) {
         if (position + ahead < limit) {
             char c = chunk[position + ahead];
@@ -124,5 +124,7 @@ DecimalValue DecimalByStrtod(const char* begin, const char* end);
 // once. False, with value unchanged, for other texts; coordinates are
 // then read by one of the two above.
 bool DecimalInOneOperation(const char* begin, const char* end, double& value);
-// CoordinateValue through the given reader.
+// CoordinateValue through the given reader. The reads use the one
+// operation where it holds and the library's reader otherwise; the tests
+// read every case through each reader alone, to show they agree.
 float CoordinateValueBy(DecimalReader reader, const char* text, int length);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "accel/speed_settings.h"
 #include "display/drawing_target.h"
 #include "display/palette_rule.h"
 #include "display/raster.h"
@@ -119,6 +120,11 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         Usage();
+        return 2;
+    }
+    std::string error;
+    if (!ApplySpeedSettings(error)) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
         return 2;
     }
     std::string refusal;

@@ -3,6 +3,8 @@
 // circles fitted through whole-pixel points (rows a rounding away from a
 // whole number) moving across every power of two, leaving the screen and
 // coming back, and moving by amounts that are not whole or not exact.
+// Each processor path is held to its own RasterCircle, which the raster
+// tests hold to the column scan.
 #include "accel/circle_image.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 
 #include "display/drawing_target.h"
 #include "display/raster.h"
+#include "tests/support/each_cpu_path.h"
 
 namespace {
 
@@ -141,32 +144,36 @@ TEST_F(CircleImageTest, CirclesThroughWholePixelPointsSweptAcrossThePowersOfTwo)
         {"whole centre, whole radius", {200, 200, 30}},
         {"whole centre, fractional radius", {200, 200, 30.25}},
     };
-    for (const Case& c : cases) {
-        CircleImage image;
-        ExpectSameAsDrawing(image, Swept(c.circle), ScreenWidth, c.name);
-    }
+    ForEachCpuPath([&](CpuPath) {
+        for (const Case& c : cases) {
+            CircleImage image;
+            ExpectSameAsDrawing(image, Swept(c.circle), ScreenWidth, c.name);
+        }
+    });
 }
 
 TEST_F(CircleImageTest, RandomCirclesWanderingWithWholeMoves) {
-    std::mt19937 random(20261225);
-    std::uniform_real_distribution<double> x(-40, ScreenWidth + 40);
-    std::uniform_real_distribution<double> y(-40, ScreenHeight + 40);
-    std::uniform_real_distribution<double> radius(0.5, 70);
-    std::uniform_int_distribution<int> whole(0, 3);
-    for (int k = 0; k < 150; ++k) {
-        Step start = {x(random), y(random), radius(random)};
-        if (whole(random) == 0) {
-            start = {std::floor(start.x), std::floor(start.y), std::floor(start.radius)};
-        } else if (whole(random) == 0) {
-            int ax = static_cast<int>(start.x);
-            int ay = static_cast<int>(start.y);
-            start = ThroughPoints(ax, ay, ax + whole(random) * 9 + 5, ay - 20,
-                                  ax + whole(random) * 7 - 30, ay + 25);
+    ForEachCpuPath([&](CpuPath) {
+        std::mt19937 random(20261225);
+        std::uniform_real_distribution<double> x(-40, ScreenWidth + 40);
+        std::uniform_real_distribution<double> y(-40, ScreenHeight + 40);
+        std::uniform_real_distribution<double> radius(0.5, 70);
+        std::uniform_int_distribution<int> whole(0, 3);
+        for (int k = 0; k < 150; ++k) {
+            Step start = {x(random), y(random), radius(random)};
+            if (whole(random) == 0) {
+                start = {std::floor(start.x), std::floor(start.y), std::floor(start.radius)};
+            } else if (whole(random) == 0) {
+                int ax = static_cast<int>(start.x);
+                int ay = static_cast<int>(start.y);
+                start = ThroughPoints(ax, ay, ax + whole(random) * 9 + 5, ay - 20,
+                                      ax + whole(random) * 7 - 30, ay + 25);
+            }
+            CircleImage image;
+            ExpectSameAsDrawing(image, Wandering(start, random, 120), ScreenWidth,
+                                "random circle " + std::to_string(k));
         }
-        CircleImage image;
-        ExpectSameAsDrawing(image, Wandering(start, random, 120), ScreenWidth,
-                            "random circle " + std::to_string(k));
-    }
+    });
 }
 
 TEST_F(CircleImageTest, MovesThatAreNotWholeOrNotExactAndChangesOfCircle) {
@@ -187,20 +194,24 @@ TEST_F(CircleImageTest, MovesThatAreNotWholeOrNotExactAndChangesOfCircle) {
         {"into the left border and out", Moving({80.25, 240.75, 50}, -3, 0, 60)},
         {"past the bottom and back", Moving({320.5, 470.5, 20}, 0, 1, 30)},
     };
-    for (const Case& c : cases) {
-        CircleImage image;
-        ExpectSameAsDrawing(image, c.path, ScreenWidth, c.name);
-    }
+    ForEachCpuPath([&](CpuPath) {
+        for (const Case& c : cases) {
+            CircleImage image;
+            ExpectSameAsDrawing(image, c.path, ScreenWidth, c.name);
+        }
+    });
 }
 
 TEST_F(CircleImageTest, AnImageFollowsThePitchOfTheTarget) {
     const Step circle = ThroughPoints(60, 100, 110, 60, 140, 130);
-    CircleImage image;
-    ExpectSameAsDrawing(image, Moving(circle, 1, 1, 30), ScreenWidth, "pitch 640");
-    ExpectSameAsDrawing(image, Moving({circle.x + 30, circle.y + 30, circle.radius}, 1, 1, 30), 700,
-                        "pitch 700");
-    ExpectSameAsDrawing(image, Moving({circle.x + 60, circle.y + 60, circle.radius}, 1, 1, 30),
-                        ScreenWidth, "pitch 640 again");
+    ForEachCpuPath([&](CpuPath) {
+        CircleImage image;
+        ExpectSameAsDrawing(image, Moving(circle, 1, 1, 30), ScreenWidth, "pitch 640");
+        ExpectSameAsDrawing(image, Moving({circle.x + 30, circle.y + 30, circle.radius}, 1, 1, 30),
+                            700, "pitch 700");
+        ExpectSameAsDrawing(image, Moving({circle.x + 60, circle.y + 60, circle.radius}, 1, 1, 30),
+                            ScreenWidth, "pitch 640 again");
+    });
 }
 
 }  // namespace

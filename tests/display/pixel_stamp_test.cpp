@@ -1,6 +1,7 @@
 // Pixel stamps: what is taken from the recording page, kept sparse or
 // dense, is put down moved, in one colour, over whatever the target held,
-// touching no other byte; taking blanks the page again.
+// touching no other byte; taking blanks the page again. On every
+// processor path.
 #include "display/pixel_stamp.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "tests/support/each_cpu_path.h"
 
 namespace {
 
@@ -68,51 +71,55 @@ TEST(PixelStamp, PutsWhatWasTakenMovedOverTheTargetAndBlanksThePage) {
         {"sparse, wider pitch", {300, 200, 400, 260}, 17, 700, 40, 20},
         {"dense, wider pitch", {300, 200, 400, 260}, 5, 700, -40, 20},
     };
-    std::mt19937 random(7);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        unsigned char* page = PixelStamp::RecordingPage();
-        const std::vector<Point> drawn = Every(c.box, c.nth);
-        for (const Point& p : drawn) {
-            page[p.y * ScreenWidth + p.x] = 9;
-        }
-        PixelStamp stamp;
-        stamp.Clear(c.pitch);
-        stamp.TakeFromPage(c.box.left, c.box.top, c.box.right, c.box.bottom);
-        EXPECT_TRUE(PageIsBlank());
-        EXPECT_EQ(stamp.Pitch(), c.pitch);
+    ForEachCpuPath([&](CpuPath) {
+        std::mt19937 random(7);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            unsigned char* page = PixelStamp::RecordingPage();
+            const std::vector<Point> drawn = Every(c.box, c.nth);
+            for (const Point& p : drawn) {
+                page[p.y * ScreenWidth + p.x] = 9;
+            }
+            PixelStamp stamp;
+            stamp.Clear(c.pitch);
+            stamp.TakeFromPage(c.box.left, c.box.top, c.box.right, c.box.bottom);
+            EXPECT_TRUE(PageIsBlank());
+            EXPECT_EQ(stamp.Pitch(), c.pitch);
 
-        // Noise where nothing is put, the colour where something is.
-        std::vector<unsigned char> target(static_cast<size_t>(c.pitch) * ScreenHeight);
-        for (unsigned char& byte : target) {
-            byte = static_cast<unsigned char>(random() % 200);
+            // Noise where nothing is put, the colour where something is.
+            std::vector<unsigned char> target(static_cast<size_t>(c.pitch) * ScreenHeight);
+            for (unsigned char& byte : target) {
+                byte = static_cast<unsigned char>(random() % 200);
+            }
+            std::vector<unsigned char> expected = target;
+            for (const Point& p : drawn) {
+                expected[static_cast<size_t>(p.y + c.dy) * c.pitch + p.x + c.dx] = 250;
+            }
+            stamp.Put(target.data(), c.dx, c.dy, 250);
+            EXPECT_EQ(target, expected);
         }
-        std::vector<unsigned char> expected = target;
-        for (const Point& p : drawn) {
-            expected[static_cast<size_t>(p.y + c.dy) * c.pitch + p.x + c.dx] = 250;
-        }
-        stamp.Put(target.data(), c.dx, c.dy, 250);
-        EXPECT_EQ(target, expected);
-    }
+    });
 }
 
 TEST(PixelStamp, TakesOnlyTheBoxAndBlanksOnlyIt) {
-    unsigned char* page = PixelStamp::RecordingPage();
-    const int32_t inside = 20 * ScreenWidth + 100;
-    const int32_t right = 20 * ScreenWidth + 105;  // within the sixteen bytes read at 100
-    page[inside] = 9;
-    page[right] = 9;
-    PixelStamp stamp;
-    stamp.Clear(640);
-    stamp.TakeFromPage(90, 10, 104, 30);
-    EXPECT_EQ(page[right], 9);
-    page[right] = 0;
-    EXPECT_TRUE(PageIsBlank());
-    std::vector<unsigned char> target(640 * 480, 0);
-    stamp.Put(target.data(), 0, 0, 3);
-    std::vector<unsigned char> expected(640 * 480, 0);
-    expected[inside] = 3;
-    EXPECT_EQ(target, expected);
+    ForEachCpuPath([&](CpuPath) {
+        unsigned char* page = PixelStamp::RecordingPage();
+        const int32_t inside = 20 * ScreenWidth + 100;
+        const int32_t right = 20 * ScreenWidth + 105;  // within the sixteen bytes read at 100
+        page[inside] = 9;
+        page[right] = 9;
+        PixelStamp stamp;
+        stamp.Clear(640);
+        stamp.TakeFromPage(90, 10, 104, 30);
+        EXPECT_EQ(page[right], 9);
+        page[right] = 0;
+        EXPECT_TRUE(PageIsBlank());
+        std::vector<unsigned char> target(640 * 480, 0);
+        stamp.Put(target.data(), 0, 0, 3);
+        std::vector<unsigned char> expected(640 * 480, 0);
+        expected[inside] = 3;
+        EXPECT_EQ(target, expected);
+    });
 }
 
 TEST(PixelStamp, AddedPixelsAndRepeatsAreLikeTakenOnes) {

@@ -1,5 +1,6 @@
 // Text from rasterized glyphs: inked pixels only, in the one index, and
-// clipped to the page on every side without touching a byte beyond it.
+// clipped to the page on every side without touching a byte beyond it,
+// on every processor path.
 #include "platform/glyph_blit.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "tests/support/each_cpu_path.h"
 
 namespace {
 
@@ -38,31 +41,35 @@ TEST(BlitText, InksTheGlyphsPixelsClippedToThePage) {
     constexpr uint8_t Background = 3;
     constexpr uint8_t Index = 200;
     const TestGlyph glyph;
-    for (const auto& sheet : pages) {
-        const int Width = sheet.width;
-        const int Height = sheet.height;
-        const int Pitch = Width + sheet.guard;
-        for (const auto& [atX, atY] : sheet.places) {
-            SCOPED_TRACE(::testing::Message() << Width << " wide, text at " << atX << ", " << atY);
-            std::vector<uint8_t> page(static_cast<size_t>(Pitch * Height), Background);
-            platform::BlitText("ab", 2, atX, atY, Index, page.data(), Pitch, Width, Height,
-                               [&](unsigned char) -> const TestGlyph& { return glyph; });
-            for (int y = 0; y < Height; ++y) {
-                for (int x = 0; x < Pitch; ++x) {
-                    bool inked = false;
-                    for (int g = 0; g < 2; ++g) {
-                        int column = x - atX - g * glyph.advance;
-                        int row = y - atY;
-                        inked = inked ||
-                                (x < Width && column >= 0 && column < glyph.width && row >= 0 &&
-                                 row < glyph.height && glyph.Row(row)[column] != 0);
+    ForEachCpuPath([&](CpuPath) {
+        for (const auto& sheet : pages) {
+            const int Width = sheet.width;
+            const int Height = sheet.height;
+            const int Pitch = Width + sheet.guard;
+            for (const auto& [atX, atY] : sheet.places) {
+                SCOPED_TRACE(::testing::Message()
+                             << Width << " wide, text at " << atX << ", " << atY);
+                std::vector<uint8_t> page(static_cast<size_t>(Pitch * Height), Background);
+                platform::BlitText("ab", 2, atX, atY, Index, page.data(), Pitch, Width, Height,
+                                   [&](unsigned char) -> const TestGlyph& { return glyph; });
+                for (int y = 0; y < Height; ++y) {
+                    for (int x = 0; x < Pitch; ++x) {
+                        bool inked = false;
+                        for (int g = 0; g < 2; ++g) {
+                            int column = x - atX - g * glyph.advance;
+                            int row = y - atY;
+                            inked = inked ||
+                                    (x < Width && column >= 0 && column < glyph.width && row >= 0 &&
+                                     row < glyph.height && glyph.Row(row)[column] != 0);
+                        }
+                        EXPECT_EQ(page[static_cast<size_t>(y * Pitch + x)],
+                                  inked ? Index : Background)
+                            << "pixel " << x << ", " << y;
                     }
-                    EXPECT_EQ(page[static_cast<size_t>(y * Pitch + x)], inked ? Index : Background)
-                        << "pixel " << x << ", " << y;
                 }
             }
         }
-    }
+    });
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "display/raster.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
+#include "tests/support/each_cpu_path.h"
 #include "tests/support/point.h"
 
 namespace {
@@ -302,21 +303,25 @@ TEST_F(OutlineDraw, EdgeDrawIsOneRasterLineBetweenTruncatedEnds) {
         {"one end within 1 left of the screen", {-0.5, 10}, {-5, 200}, true, 0, 10, -5, 200},
         {"one end within 1 above the screen", {50, -0.99}, {60, -500}, true, 50, 0, 60, -500},
     };
-    for (const EdgeDrawCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Edge edge(Vec2(c.start.x, c.start.y), Vec2(c.end.x, c.end.y));
-        Page drawn;
-        edge.Draw(drawn.Origin());
+    // Ends wholly on the screen are truncated by a vector path where the
+    // processor has one: every path must draw the same line.
+    ForEachCpuPath([&](CpuPath) {
+        for (const EdgeDrawCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            Edge edge(Vec2(c.start.x, c.start.y), Vec2(c.end.x, c.end.y));
+            Page drawn;
+            edge.Draw(drawn.Origin());
 
-        Page expected;
-        if (c.drawn) {
-            RasterLine(c.x0, c.y0, c.x1, c.y1, 120, expected.Origin(), Pitch);
+            Page expected;
+            if (c.drawn) {
+                RasterLine(c.x0, c.y0, c.x1, c.y1, 120, expected.Origin(), Pitch);
+            }
+            std::vector<Point> pixels;
+            EXPECT_TRUE(drawn.Only(120, pixels));
+            EXPECT_EQ(pixels.empty(), !c.drawn);
+            EXPECT_TRUE(drawn.memory == expected.memory);
         }
-        std::vector<Point> pixels;
-        EXPECT_TRUE(drawn.Only(120, pixels));
-        EXPECT_EQ(pixels.empty(), !c.drawn);
-        EXPECT_TRUE(drawn.memory == expected.memory);
-    }
+    });
 }
 
 struct OutlineCase {

@@ -1,0 +1,52 @@
+// Processor paths: their names both ways, and limits that never raise
+// the path in use above what this build and machine support.
+#include "display/cpu_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const CpuPath Paths[] = {CpuPath::Scalar, CpuPath::Sse2, CpuPath::Avx, CpuPath::Avx2};
+
+TEST(CpuPath, ParsesEachNameAndNothingElse) {
+    for (CpuPath path : Paths) {
+        SCOPED_TRACE(CpuPathName(path));
+        CpuPath parsed = path == CpuPath::Scalar ? CpuPath::Avx2 : CpuPath::Scalar;
+        EXPECT_TRUE(ParseCpuPath(CpuPathName(path), parsed));
+        EXPECT_EQ(parsed, path);
+    }
+    EXPECT_EQ(std::string(CpuPathName(CpuPath::Sse2)), "sse2");
+
+    const char* const bad[] = {"", "AVX2", "Scalar", "sse", "avx512", " avx", "avx2 ", "sse2\n"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(::testing::Message() << "\"" << text << "\"");
+        CpuPath parsed = CpuPath::Avx;
+        EXPECT_FALSE(ParseCpuPath(text, parsed));
+        EXPECT_EQ(parsed, CpuPath::Avx);  // left as it was
+    }
+    CpuPath parsed = CpuPath::Avx;
+    EXPECT_FALSE(ParseCpuPath(nullptr, parsed));
+}
+
+TEST(CpuPath, LimitsLowerThePathInUseButNeverRaiseItPastTheSupported) {
+    const CpuPath supported = CpuPathSupported();
+#if !defined(POLYHIT_X86_PATHS)
+    EXPECT_EQ(supported, CpuPath::Scalar);
+#else
+    EXPECT_GE(supported, CpuPath::Sse2);  // part of every x86-64 processor
+#endif
+    for (CpuPath most : Paths) {
+        SCOPED_TRACE(CpuPathName(most));
+        LimitCpuPath(most);
+        EXPECT_EQ(CpuPathInUse(), most < supported ? most : supported);
+        EXPECT_EQ(CpuPathSupported(), supported);
+    }
+    // Limited down to scalar, a limit above the supported gives it back.
+    LimitCpuPath(CpuPath::Scalar);
+    LimitCpuPath(CpuPath::Avx2);
+    EXPECT_EQ(CpuPathInUse(), supported);
+}
+
+}  // namespace
