@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "accel/speed_settings.h"
 #include "app/app.h"
 #include "bench/allocation_counter.h"
 #include "build_settings.h"
@@ -122,4 +124,16 @@ BENCHMARK(BM_FrameAgainstClear)
     ->Name(std::string(ProgramName) + "/frame_against_clear")
     ->Iterations(30000);
 
-BENCHMARK_MAIN();
+// POLYHIT_ACCEL and POLYHIT_CPU as the programs read them, so that the
+// faster ways can be measured against the plain ones.
+int main(int argc, char** argv) {
+    std::string error;
+    if (!ApplySpeedSettings(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "accel/speed_settings.h"
 #include "build_settings.h"
 #include "display/drawing_target.h"
 #include "display/raster.h"
@@ -149,6 +150,11 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s ring|star|random|mixed VERTICES [FRAMES [SECONDS]]\n",
                      argv[0]);
+        return 2;
+    }
+    std::string error;
+    if (!ApplySpeedSettings(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     std::string kind = argv[1];
