@@ -2,6 +2,7 @@
 
 #include "scene/edge.h"
 #include "scene/node_list.h"
+#include "scene/outline_arena.h"
 #include "scene/polygon.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::vector<Polygon*> Listed(NodeList& polygons) {
 
 Acceleration::Acceleration(NodeList& polygons) : collisions_(Listed(polygons)) {
     for (Polygon* polygon : Listed(polygons)) {
-        tracked_.push_back(Tracked{polygon, {}, {}});
+        tracked_.push_back(Tracked{polygon, {}, {}, {}});
     }
 }
 
@@ -32,9 +33,16 @@ void Acceleration::Update() {
     for (size_t i = 0; i < tracked_.size(); ++i) {
         Move(i);
     }
+    for (size_t i = 0; i < tracked_.size(); ++i) {
+        Settle(i);
+    }
 }
 
 void Acceleration::Collide(size_t i, size_t j) {
+    if (collisions_.ReadsEdges()) {
+        Settle(i);
+        Settle(j);
+    }
     if (!collisions_.Collides(i, j)) {
         return;
     }
@@ -49,11 +57,30 @@ void Acceleration::Collide(size_t i, size_t j) {
 }
 
 void Acceleration::Move(size_t i) {
+    // Polygon::Move, with the edges' step held back.
     Tracked& tracked = tracked_[i];
-    tracked.polygon->Move();
-    // The step the edges just took: the velocity after the bounce.
-    tracked.outline.NoteStep(*tracked.polygon->velocity);
+    Polygon& polygon = *tracked.polygon;
+    polygon.Bounce();
+    const Vec2 step = *polygon.velocity;
+    if (tracked.pending.Full()) {
+        Settle(i);
+    }
+    tracked.pending.Add(step);
+    polygon.boundingCircle->centre->Add(step);
+    tracked.outline.NoteStep(step);
     collisions_.NoteMove(i);
+}
+
+void Acceleration::Settle(size_t i) {
+    Tracked& tracked = tracked_[i];
+    OutlineArena* outline = tracked.polygon->outline;
+    if (tracked.pending.Count() != 0 && outline != nullptr) {
+        // Every edge takes the same steps, whatever the order of the
+        // edges: they are taken straight through the outline's storage.
+        Edge* first = outline->edges();
+        tracked.pending.ApplyTo(first, first + outline->edgeCount());
+    }
+    tracked.pending.Clear();
 }
 
 void Acceleration::Draw(unsigned char* buffer) {

@@ -4,7 +4,10 @@
 // way (every velocity, end point, centre and pixel), keeping between
 // frames what makes them cheaper: the collision test's indices and
 // answers, and each polygon's outline and circle pixels for stamping
-// where the polygon has moved.
+// where the polygon has moved. Within Update it holds back the steps of
+// each polygon's edges and applies them all in one walk over the outline's
+// storage before Update returns, so that the edges hold their current end
+// points whenever anything else can see them.
 //
 // It assumes that only it moves the polygons from its making on, and that
 // the list of polygons does not change.
@@ -16,6 +19,7 @@
 #include "accel/circle_image.h"
 #include "accel/collision_cache.h"
 #include "accel/outline_image.h"
+#include "accel/pending_moves.h"
 
 class NodeList;
 class Polygon;
@@ -35,6 +39,7 @@ class Acceleration {
   private:
     struct Tracked {
         Polygon* polygon;
+        PendingMoves pending;
         OutlineImage outline;
         CircleImage circle;
     };
@@ -43,6 +48,8 @@ class Acceleration {
     // what is kept about it.
     void Collide(size_t i, size_t j);
     void Move(size_t i);
+    // The held-back steps, applied to every edge of polygon i.
+    void Settle(size_t i);
     void DrawEdges(Tracked& tracked, unsigned char* buffer);
 
     std::vector<Tracked> tracked_;

@@ -18,6 +18,9 @@ class CollisionCache {
     CollisionCache(const CollisionCache&) = delete;
     CollisionCache& operator=(const CollisionCache&) = delete;
 
+    // Whether Collides reads the polygons' edges, which must then hold
+    // their current end points.
+    bool ReadsEdges() const;
     // Polygon i has moved by one more Polygon::Move.
     void NoteMove(size_t i);
     // PolygonsCollide of polygons i and j (distinct); changes nothing they hold.

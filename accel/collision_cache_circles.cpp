@@ -14,6 +14,10 @@ CollisionCache::CollisionCache(const std::vector<Polygon*>& polygons) : kept_(ne
 
 CollisionCache::~CollisionCache() = default;
 
+bool CollisionCache::ReadsEdges() const {
+    return false;
+}
+
 void CollisionCache::NoteMove(size_t) {}
 
 bool CollisionCache::Collides(size_t i, size_t j) {

@@ -18,6 +18,10 @@ CollisionCache::CollisionCache(const std::vector<Polygon*>& polygons) : kept_(ne
 
 CollisionCache::~CollisionCache() = default;
 
+bool CollisionCache::ReadsEdges() const {
+    return true;
+}
+
 void CollisionCache::NoteMove(size_t i) {
     ::NoteMove(*kept_->indices[i]);
 }

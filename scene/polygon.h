@@ -46,6 +46,9 @@ class Polygon {
     // Border bounce of the bounding circle against the lines 5 pixels inside
     // the screen, then translation of every edge and the circle's centre.
     void Move();
+    // The border bounce of Move alone: negates each velocity component
+    // whose border lines the bounding circle reaches, at most once each.
+    void Bounce();
     // Every edge, head to tail, into the locked buffer.
     void DrawEdges(unsigned char* buffer);
 

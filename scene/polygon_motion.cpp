@@ -29,7 +29,16 @@ bool Polygon::Collide(Polygon& other) {
 }
 
 void Polygon::Move() {
-    Vec2& c = *boundingCircle->centre;
+    Bounce();
+    // A copy: no edge point is the velocity, and a later bounce must not
+    // change a step already made.
+    const Vec2 step = *velocity;
+    Visit<Edge>(edges, [&](Edge* edge) { edge->Translate(step); });
+    boundingCircle->centre->Add(step);
+}
+
+void Polygon::Bounce() {
+    const Vec2& c = *boundingCircle->centre;
     double r = boundingCircle->radius;
     bool vertical = c.Distance(Vec2(c.x, TopLine)) < r;
     vertical = (c.Distance(Vec2(c.x, BottomLine)) < r) || vertical;
@@ -41,11 +50,6 @@ void Polygon::Move() {
     if (vertical) {
         velocity->y = velocity->y * -1.0;
     }
-    // A copy: no edge point is the velocity, and a later bounce must not
-    // change a step already made.
-    const Vec2 step = *velocity;
-    Visit<Edge>(edges, [&](Edge* edge) { edge->Translate(step); });
-    c.Add(step);
 }
 
 void Polygon::DrawEdges(unsigned char* buffer) {
