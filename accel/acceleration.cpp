@@ -15,7 +15,8 @@ std::vector<Polygon*> Listed(NodeList& polygons) {
 
 }  // namespace
 
-Acceleration::Acceleration(NodeList& polygons) : collisions_(Listed(polygons)) {
+Acceleration::Acceleration(NodeList& polygons)
+    : collisions_(Listed(polygons)), readsEdges_(collisions_.ReadsEdges()) {
     for (Polygon* polygon : Listed(polygons)) {
         tracked_.push_back(Tracked{polygon, {}, {}, {}});
     }
@@ -39,9 +40,12 @@ void Acceleration::Update() {
 }
 
 void Acceleration::Collide(size_t i, size_t j) {
-    if (collisions_.ReadsEdges()) {
-        Settle(i);
-        Settle(j);
+    if (readsEdges_) {
+        for (size_t k : {i, j}) {
+            if (tracked_[k].pending.Count() != 0) {
+                Settle(k);
+            }
+        }
     }
     if (!collisions_.Collides(i, j)) {
         return;

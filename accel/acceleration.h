@@ -54,4 +54,5 @@ class Acceleration {
 
     std::vector<Tracked> tracked_;
     CollisionCache collisions_;
+    bool readsEdges_;
 };
