@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/orientation.h"
 #include "geometry/segment_crossing.h"
 #include "scene/edge.h"
 #include "scene/outline_arena.h"
@@ -819,8 +820,8 @@ bool LinesMiss(const Cone& cone, const double arc[4]) {
 // boxes apart (separated, with the arc of directions between them), an
 // edge whose own line misses the other box is left out first, as a cone
 // of one direction; then the ends of the other's edges against each edge's
-// line, and SegmentsCross for those that straddle it. The orientations are
-// computed as SignedArea computes them.
+// line, and SegmentsCross for those that straddle it: the orientations
+// are SegmentsCross's own, so a pair set aside here it would reject.
 bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, const Node& leafB,
                  const double* arc) {
     // The edges of b's leaf that can still be crossed, at most LeafEdges,
@@ -860,8 +861,8 @@ bool LeavesCross(const EdgeIndex& a, const Node& leafA, const EdgeIndex& b, cons
         // line, all found before any is tested, so the loop has no exit.
         uint32_t straddling = 0;
         for (uint32_t j = 0; j < kept; ++j) {
-            double startArea = (dx * (startY[j] - p.y) - dy * (startX[j] - p.x)) * 0.5;
-            double endArea = (dx * (endY[j] - p.y) - dy * (endX[j] - p.x)) * 0.5;
+            double startArea = Orientation(p.x, p.y, q.x, q.y, startX[j], startY[j]);
+            double endArea = Orientation(p.x, p.y, q.x, q.y, endX[j], endY[j]);
             bool parts = (startArea < 0 && endArea > 0) || (startArea > 0 && endArea < 0);
             straddling |= static_cast<uint32_t>(parts) << j;
         }
