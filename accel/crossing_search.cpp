@@ -8,11 +8,25 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/direction_cone.h"
 #include "geometry/orientation.h"
 #include "geometry/segment_crossing.h"
 #include "scene/edge.h"
 #include "scene/outline_arena.h"
 #include "scene/polygon.h"
+
+using lines::Arc;
+using lines::ArcOf;
+using lines::ArcsClear;
+using lines::ClearOfArc;
+using lines::Cone;
+using lines::ConeOf;
+using lines::ConesApart;
+using lines::Join;
+using lines::LineAngle;
+using lines::Pi;
+using lines::SineMargin;
+using lines::Wrap;
 
 namespace {
 
@@ -20,18 +34,6 @@ namespace {
 // costs little, many enough that the tree stays small.
 constexpr size_t LeafEdges = 16;
 static_assert(LeafEdges <= 32, "a leaf's edges fit the bits of a mask");
-
-constexpr double Pi = 3.14159265358979323846;
-// A cone is widened by this angle on both sides, so that it holds every
-// direction of its edges whatever the rounding of atan2, cos and sin, and
-// of keeping its ends in single precision (about 6e-8).
-constexpr double ConeWidening = 1e-6;
-// A direction counts as clear of another only when the sine of the angle
-// between them exceeds this (less a bound on the rounding of the cross
-// product that measures it). Far above the orientation test's own
-// rounding, about 6e-16 of the same sine.
-constexpr double SineMargin = 1e-12;
-constexpr double CrossRounding = 4.5e-16;
 
 struct Box {
     double minX;
@@ -44,23 +46,6 @@ Box Union(const Box& a, const Box& b) {
     return Box{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
                std::max(a.maxY, b.maxY)};
 }
-
-// The directions of a node's edges, taken as lines (a direction and its
-// opposite alike): every one lies in the arc from low counter-clockwise to
-// high, which is less than a half turn, or in its opposite.
-struct Cone {
-    double lowX;
-    double lowY;
-    double highX;
-    double highY;
-    bool any;  // no arc narrower than a half turn holds them
-};
-
-// An arc of line angles: from low, counter-clockwise, width.
-struct Arc {
-    double low;
-    double width;
-};
 
 // A box and a cone kept in single precision, so that a node costs half the
 // memory: the box rounded outward, so that it still holds its edges, and
@@ -253,50 +238,6 @@ bool StillExact(const Polygon& polygon, const EdgeIndex& index) {
     return index.largest + moves * std::max(index.speedX, index.speedY) < index.limit;
 }
 
-// Angles of lines, in [0, pi).
-double LineAngle(const Edge& edge) {
-    double angle = std::atan2(edge.end.y - edge.start.y, edge.end.x - edge.start.x);
-    if (angle < 0) {
-        angle += Pi;
-    }
-    return angle >= Pi ? angle - Pi : angle;
-}
-
-double Wrap(double angle) {
-    angle = std::fmod(angle, Pi);
-    return angle < 0 ? angle + Pi : angle;
-}
-
-// The narrowest arc holding every angle (sorted in place).
-Arc ArcOf(double* angles, size_t count) {
-    std::sort(angles, angles + count);
-    double widestGap = angles[0] + Pi - angles[count - 1];
-    size_t after = 0;
-    for (size_t i = 1; i < count; ++i) {
-        if (angles[i] - angles[i - 1] > widestGap) {
-            widestGap = angles[i] - angles[i - 1];
-            after = i;
-        }
-    }
-    return Arc{angles[after], Pi - widestGap};
-}
-
-// The narrowest arc holding both: it starts where one of them starts.
-Arc Join(const Arc& a, const Arc& b) {
-    double fromA = std::max(a.width, Wrap(b.low - a.low) + b.width);
-    double fromB = std::max(b.width, Wrap(a.low - b.low) + a.width);
-    return fromA <= fromB ? Arc{a.low, fromA} : Arc{b.low, fromB};
-}
-
-Cone ConeOf(const Arc& arc) {
-    double low = arc.low - ConeWidening;
-    double high = arc.low + arc.width + ConeWidening;
-    if (!(high - low < Pi * 0.999)) {
-        return Cone{0, 0, 0, 0, true};
-    }
-    return Cone{std::cos(low), std::sin(low), std::cos(high), std::sin(high), false};
-}
-
 Box EdgeBox(const Edge& edge) {
     return Box{std::min(edge.start.x, edge.end.x), std::min(edge.start.y, edge.end.y),
                std::max(edge.start.x, edge.end.x), std::max(edge.start.y, edge.end.y)};
@@ -402,7 +343,7 @@ void Build(const Polygon& polygon, EdgeIndex& index) {
         }
         index.keys[0][i] = edge.start.x * 0.5 + edge.end.x * 0.5;
         index.keys[1][i] = edge.start.y * 0.5 + edge.end.y * 0.5;
-        index.keys[2][i] = LineAngle(edge);
+        index.keys[2][i] = LineAngle(edge.start, edge.end);
         index.keys[3][i] = std::cos(2 * index.keys[2][i]);
         index.keys[4][i] = std::sin(2 * index.keys[2][i]);
         whole = index.order.empty() ? EdgeBox(edge) : Union(whole, EdgeBox(edge));
@@ -463,55 +404,6 @@ EdgeIndex& Current(EdgeIndex& index) {
         return index;
     }
     return Prepare(index);
-}
-
-double Cross(double ax, double ay, double bx, double by) {
-    return ax * by - ay * bx;
-}
-
-// Whether the cross product of a and b is certainly above margin, or
-// certainly below -margin, given as a sine: +1, -1, or 0 when too close
-// to tell.
-int Side(double ax, double ay, double bx, double by, double sine) {
-    double cross = Cross(ax, ay, bx, by);
-    double scale = (std::fabs(ax) + std::fabs(ay)) * (std::fabs(bx) + std::fabs(by));
-    double margin = scale * (sine + CrossRounding);
-    return cross > margin ? 1 : (cross < -margin ? -1 : 0);
-}
-
-// Whether the line direction v lies clear of the arc from a to b (counter-
-// clockwise, under a half turn) and of its opposite, by an angle whose sine
-// is above `sine`: v then sits strictly between the arc's end and the
-// opposite of its start, on both sides.
-bool ClearOfArc(double ax, double ay, double bx, double by, double vx, double vy,
-                double sine = SineMargin) {
-    int fromA = Side(ax, ay, vx, vy, sine);
-    int toB = Side(vx, vy, bx, by, sine);
-    return fromA != 0 && toB != 0 && fromA != toB;
-}
-
-// Whether two arcs (each from its low end counter-clockwise to its high
-// end, under a half turn), taken as lines, lie clear of each other: both
-// ends of each clear of the other, by ClearOfArc. Of the eight cross
-// products that takes, four are the others negated (exactly so, margins
-// and all), so four are computed: with P = Side(aLow, bLow), Q = Side(bLow,
-// aHigh), R = Side(aLow, bHigh) and T = Side(bHigh, aHigh), all four tests
-// hold when P is not 0, R = P and Q = T = -P.
-bool ArcsClear(double aLowX, double aLowY, double aHighX, double aHighY, double bLowX, double bLowY,
-               double bHighX, double bHighY, double sine) {
-    int p = Side(aLowX, aLowY, bLowX, bLowY, sine);
-    return p != 0 && Side(bLowX, bLowY, aHighX, aHighY, sine) == -p &&
-           Side(aLowX, aLowY, bHighX, bHighY, sine) == p &&
-           Side(bHighX, bHighY, aHighX, aHighY, sine) == -p;
-}
-
-// Whether the two cones, taken as lines, are clear of each other by an
-// angle whose sine is above `sine`.
-bool ConesApart(const Cone& a, const Cone& b, double sine) {
-    if (a.any || b.any) {
-        return false;
-    }
-    return ArcsClear(a.lowX, a.lowY, a.highX, a.highY, b.lowX, b.lowY, b.highX, b.highY, sine);
 }
 
 // How far apart two boxes are, along x or y; not above 0 when they meet.
@@ -637,7 +529,7 @@ const SortedAngles& DirectionsOf(const EdgeIndex& index, uint64_t keep) {
     for (uint32_t edge : index.order) {
         const Edge& e = index.edges[edge];
         uint32_t kind = e.start.y == e.end.y ? Level : (e.start.x == e.end.x ? Upright : Slanted);
-        directions.push_back(Direction{static_cast<float>(LineAngle(e)), edge, kind});
+        directions.push_back(Direction{static_cast<float>(LineAngle(e.start, e.end)), edge, kind});
     }
     std::sort(directions.begin(), directions.end(), [](const Direction& x, const Direction& y) {
         return x.angle < y.angle || (x.angle == y.angle && x.kind < y.kind);
@@ -665,7 +557,8 @@ bool ListClosePairs(const EdgeIndex& a, const EdgeIndex& b, PairNote& note) {
     constexpr double Coarse = Within + SingleRounding;
     size_t candidates = CandidatesPerAngle * (first.size() + second.size()) + 64 * CloseLimit;
     auto consider = [&](const Direction& x, const Direction& y) {
-        double gap = std::fabs(LineAngle(a.edges[x.edge]) - LineAngle(b.edges[y.edge]));
+        double gap = std::fabs(LineAngle(a.edges[x.edge].start, a.edges[x.edge].end) -
+                               LineAngle(b.edges[y.edge].start, b.edges[y.edge].end));
         if (std::min(gap, Pi - gap) <= Within) {
             note.close.push_back(x.edge);
             note.close.push_back(y.edge);
