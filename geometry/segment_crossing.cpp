@@ -1,13 +1,9 @@
 #include "geometry/segment_crossing.h"
 
+#include "geometry/orientation.h"
+
 double SignedArea(const Vec2& a, const Vec2& b, const Vec2& c) {
-    double bax = b.x - a.x;
-    double cax = c.x - a.x;
-    double cay = c.y - a.y;
-    double bay = b.y - a.y;
-    double first = bax * cay;
-    double second = bay * cax;
-    return (first - second) * 0.5;
+    return Orientation(a, b, c);
 }
 
 bool AreaIsPositive(const Vec2& a, const Vec2& b, const Vec2& c) {

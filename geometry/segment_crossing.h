@@ -4,8 +4,8 @@
 
 #include "geometry/vec2.h"
 
-// Half the cross product of (b - a) and (c - a); positive when a, b, c turn
-// clockwise on the screen (y grows downward).
+// Half the cross product of (b - a) and (c - a), as Orientation computes it;
+// positive when a, b, c turn clockwise on the screen (y grows downward).
 double SignedArea(const Vec2& a, const Vec2& b, const Vec2& c);
 bool AreaIsPositive(const Vec2& a, const Vec2& b, const Vec2& c);
 bool AreaIsZero(const Vec2& a, const Vec2& b, const Vec2& c);
