@@ -27,8 +27,7 @@ bool ApplySpeedSettings(std::string& error) {
     if (Set(cpu)) {
         CpuPath path = CpuPath::Scalar;
         if (!ParseCpuPath(cpu, path)) {
-            error =
-                std::string("POLYHIT_CPU must be scalar, sse2, avx or avx2, not \"") + cpu + "\"";
+            error = std::string("POLYHIT_CPU must be scalar or sse2, not \"") + cpu + "\"";
             return false;
         }
         LimitCpuPath(path);

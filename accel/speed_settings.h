@@ -1,8 +1,8 @@
 // The two environment variables that switch off what makes a frame
 // faster, read once at start by the programs and the simulation tools:
 // POLYHIT_ACCEL ("on" or "off": the acceleration layer of the Worlds made
-// afterwards) and POLYHIT_CPU ("scalar", "sse2", "avx" or "avx2": the most
-// the pixel code may use of the processor). Neither changes any frame.
+// afterwards) and POLYHIT_CPU ("scalar" or "sse2": the most the pixel code
+// may use of the processor). Neither changes any frame.
 #pragma once
 
 #include <string>

@@ -6,18 +6,14 @@ namespace {
 
 CpuPath Detect() {
 #if defined(POLYHIT_X86_PATHS)
-    // Detection may run before the compiler's own start-up code has.
-    __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx")) {
-        return CpuPath::Sse2;
-    }
-    return __builtin_cpu_supports("avx2") ? CpuPath::Avx2 : CpuPath::Avx;
+    return CpuPath::Sse2;  // every x86-64 processor has it
 #else
     return CpuPath::Scalar;
 #endif
 }
 
-const char* const Names[] = {"scalar", "sse2", "avx", "avx2"};
+const char* const Names[] = {"scalar", "sse2"};
+constexpr int NameCount = 2;
 
 }  // namespace
 
@@ -39,7 +35,7 @@ bool ParseCpuPath(const char* text, CpuPath& path) {
     if (text == nullptr) {
         return false;
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < NameCount; ++i) {
         if (std::strcmp(text, Names[i]) == 0) {
             path = static_cast<CpuPath>(i);
             return true;
@@ -50,5 +46,5 @@ bool ParseCpuPath(const char* text, CpuPath& path) {
 
 const char* CpuPathName(CpuPath path) {
     const int i = static_cast<int>(path);
-    return i >= 0 && i < 4 ? Names[i] : "unknown";
+    return i >= 0 && i < NameCount ? Names[i] : "unknown";
 }

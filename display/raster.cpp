@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/cpu_path.h"
-#if defined(POLYHIT_X86_PATHS)
-#include <emmintrin.h>
-#include <immintrin.h>
-#endif
-
 #include "display/drawing_target.h"
 #include "display/pixel_coordinate.h"
 
@@ -34,46 +28,6 @@ struct ReciprocalTable {
     }
 };
 const ReciprocalTable Reciprocals;
-
-#if defined(POLYHIT_X86_PATHS)
-// Pixels k = 1 .. 4m of the stepping loop below (m as many fours as fit in
-// b, perhaps none), four at a time, for processors with AVX2: the same offsets from the
-// same integer products, each lane a 64-bit k * a - 1, its product with the
-// reciprocal and the byte's distance from q. Returns the first k not
-// drawn. The reciprocal must fit in 32 bits (b >= 2), as the lanes
-// multiply 32 by 32 bits.
-__attribute__((target("avx2"))) uint32_t SteppingRunsAvx2(unsigned char* q, int64_t majorStep,
-                                                          int64_t minorStep, uint32_t a, uint32_t b,
-                                                          uint64_t reciprocal,
-                                                          unsigned char value) {
-    if (reciprocal >> 32 != 0) {
-        return 1;
-    }
-    const int64_t sign = minorStep < 0 ? -1 : 1;
-    const __m256i minor = _mm256_set1_epi64x(minorStep * sign);
-    const __m256i multiplier = _mm256_set1_epi64x(static_cast<int64_t>(reciprocal));
-    const __m256i numeratorStep = _mm256_set1_epi64x(4 * static_cast<int64_t>(a));
-    const __m256i majorRun = _mm256_set1_epi64x(4 * majorStep);
-    const int64_t a64 = a;
-    __m256i numerators = _mm256_set_epi64x(4 * a64 - 1, 3 * a64 - 1, 2 * a64 - 1, a64 - 1);
-    __m256i majors = _mm256_set_epi64x(4 * majorStep, 3 * majorStep, 2 * majorStep, majorStep);
-    uint32_t k = 1;
-    for (; k + 3 <= b; k += 4) {
-        __m256i offsets = _mm256_srli_epi64(_mm256_mul_epu32(numerators, multiplier), 32);
-        __m256i minors = _mm256_mul_epu32(offsets, minor);
-        __m256i at = sign > 0 ? _mm256_add_epi64(majors, minors) : _mm256_sub_epi64(majors, minors);
-        __m128i low = _mm256_castsi256_si128(at);
-        __m128i high = _mm256_extracti128_si256(at, 1);
-        q[_mm_cvtsi128_si64(low)] = value;
-        q[_mm_extract_epi64(low, 1)] = value;
-        q[_mm_cvtsi128_si64(high)] = value;
-        q[_mm_extract_epi64(high, 1)] = value;
-        numerators = _mm256_add_epi64(numerators, numeratorStep);
-        majors = _mm256_add_epi64(majors, majorRun);
-    }
-    return k;
-}
-#endif
 
 // The stepping loop, for lines whose end points are both on the screen.
 // Rows and columns skip the error term; lines of at most one step never
@@ -128,15 +82,8 @@ void SteppingLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, un
     }
     const uint64_t reciprocal = Reciprocals.of[b];
     unsigned char* q = p + bias * minorStep;
-    uint32_t k = 1;
-#if defined(POLYHIT_X86_PATHS)
-    if (CpuPathInUse() >= CpuPath::Avx2) {
-        k = SteppingRunsAvx2(q, majorStep, minorStep, a, b, reciprocal, value);
-    }
-#endif
-    uint64_t numerator = static_cast<uint64_t>(k) * a - 1;  // k * a - 1
-    q += static_cast<int64_t>(k - 1) * majorStep;
-    for (; k <= b; ++k) {
+    uint64_t numerator = static_cast<uint64_t>(a) - 1;  // k * a - 1 for k = 1
+    for (uint32_t k = 1; k <= b; ++k) {
         q += majorStep;
         int64_t offset = static_cast<int64_t>((numerator * reciprocal) >> 32);
         q[offset * minorStep] = value;
@@ -272,11 +219,6 @@ void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, uns
 
 }  // namespace
 
-void RasterLongLineOnTarget(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
-                            unsigned char* buffer) {
-    SteppingLine(x0, y0, x1, y1, colour, buffer, lockedPitch);
-}
-
 int RasterLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, unsigned char* buffer,
                int32_t pitch) {
     if (OnScreen(x0, y0) && OnScreen(x1, y1)) {
@@ -314,9 +256,9 @@ struct Mirror {
 // truncated toward zero; a row shows when it is in [0, 480), which is when
 // its value is in (-1, 480). A column without a real height has a NaN h,
 // and a NaN row value shows nowhere, as it has no pixel. Each value is
-// rounded as in the one-column rule: the vector lanes do the same IEEE
-// operations in the same order. With rowsShow the caller has shown that
-// every row with a real height is on the screen, so only that is tested.
+// rounded as in the one-column rule. With rowsShow the caller has shown
+// that every row with a real height is on the screen, so only that is
+// tested.
 template <bool rowsShow>
 void CircleColumns(int32_t from, int32_t to, double centreX, double centreY, double r2, int colour,
                    unsigned char* buffer, int32_t pitch) {
@@ -337,181 +279,11 @@ void CircleColumns(int32_t from, int32_t to, double centreX, double centreY, dou
     }
 }
 
-#if defined(POLYHIT_X86_PATHS)
-// The same columns two at a time, with SSE2; an odd last column runs
-// with a spare lane whose rows are dropped.
-template <bool rowsShow>
-void CircleColumnsSse2(int32_t from, int32_t to, double centreX, double centreY, double r2,
-                       int colour, unsigned char* buffer, int32_t pitch) {
-    unsigned char value = static_cast<unsigned char>(colour);
-    int32_t x = from;
-    const __m128d cx = _mm_set1_pd(centreX);
-    const __m128d cy = _mm_set1_pd(centreY);
-    const __m128d squared = _mm_set1_pd(r2);
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d above = _mm_set1_pd(-1.0);
-    const __m128d below = _mm_set1_pd(static_cast<double>(ScreenHeight));
-    const __m128d two = _mm_set1_pd(2.0);
-    const int64_t step = pitch;
-    __m128d columns = _mm_set_pd(x + 1.0, x);
-    for (; x <= to; x += 2) {
-        __m128d offset = _mm_sub_pd(columns, cx);
-        __m128d inner = _mm_sub_pd(squared, _mm_mul_pd(offset, offset));
-        __m128d h = _mm_sqrt_pd(inner);
-        __m128d lower = _mm_add_pd(cy, h);
-        __m128d upper = _mm_sub_pd(cy, h);
-        columns = _mm_add_pd(columns, two);
-        int shown;
-        if (rowsShow) {
-            shown = _mm_movemask_pd(_mm_cmpge_pd(inner, zero)) * 5;  // bits 0, 2 and 1, 3
-        } else {
-            __m128d lowerShown = _mm_and_pd(_mm_cmpgt_pd(lower, above), _mm_cmplt_pd(lower, below));
-            __m128d upperShown = _mm_and_pd(_mm_cmpgt_pd(upper, above), _mm_cmplt_pd(upper, below));
-            shown = _mm_movemask_pd(lowerShown) | (_mm_movemask_pd(upperShown) << 2);
-        }
-        if (x == to) {
-            shown &= 0x5;  // no second column
-        }
-        // Rows of the shown values only are used: the others may be any
-        // integer the conversion gives. Shown rows are in [0, 480).
-        __m128i rows = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lower), _mm_cvttpd_epi32(upper));
-        unsigned char* column = buffer + x;
-        if (shown == 0xF) {
-            column[static_cast<uint32_t>(_mm_cvtsi128_si32(rows)) * step] = value;
-            column[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 1))) * step +
-                   1] = value;
-            column[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 2))) * step] =
-                value;
-            column[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 3))) * step +
-                   1] = value;
-            continue;
-        }
-        alignas(16) int32_t row[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(row), rows);
-        for (int lane = 0; lane < 4; ++lane) {
-            if (shown & (1 << lane)) {
-                column[static_cast<int64_t>(row[lane]) * step + (lane & 1)] = value;
-            }
-        }
-    }
-}
-#endif
-
-#if defined(POLYHIT_X86_PATHS)
-// The same columns four at a time, for processors with AVX: the square
-// roots, the scan's bound, take half the time of two at a time.
-template <bool rowsShow>
-__attribute__((target("avx"))) void CircleColumnsAvx(int32_t from, int32_t to, double centreX,
-                                                     double centreY, double r2, int colour,
-                                                     unsigned char* buffer, int32_t pitch,
-                                                     Mirror mirror) {
-    unsigned char value = static_cast<unsigned char>(colour);
-    const __m256d cx = _mm256_set1_pd(centreX);
-    const __m256d cy = _mm256_set1_pd(centreY);
-    const __m256d squared = _mm256_set1_pd(r2);
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d above = _mm256_set1_pd(-1.0);
-    const __m256d below = _mm256_set1_pd(static_cast<double>(ScreenHeight));
-    const __m256d four = _mm256_set1_pd(4.0);
-    const int64_t step = pitch;
-    __m256d columns = _mm256_add_pd(_mm256_set1_pd(from), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
-    for (int32_t x = from; x <= to; x += 4) {
-        __m256d offset = _mm256_sub_pd(columns, cx);
-        __m256d inner = _mm256_sub_pd(squared, _mm256_mul_pd(offset, offset));
-        __m256d h = _mm256_sqrt_pd(inner);
-        __m256d lower = _mm256_add_pd(cy, h);
-        __m256d upper = _mm256_sub_pd(cy, h);
-        int shown;
-        if (rowsShow) {
-            shown = _mm256_movemask_pd(_mm256_cmp_pd(inner, zero, _CMP_GE_OQ)) * 0x11;
-        } else {
-            __m256d lowerShown = _mm256_and_pd(_mm256_cmp_pd(lower, above, _CMP_GT_OQ),
-                                               _mm256_cmp_pd(lower, below, _CMP_LT_OQ));
-            __m256d upperShown = _mm256_and_pd(_mm256_cmp_pd(upper, above, _CMP_GT_OQ),
-                                               _mm256_cmp_pd(upper, below, _CMP_LT_OQ));
-            shown = _mm256_movemask_pd(lowerShown) | (_mm256_movemask_pd(upperShown) << 4);
-        }
-        if (to - x < 3) {
-            shown &= (0x11 << (to - x + 1)) - 0x11;  // columns past to
-        }
-        // Rows of the shown values only are used: the others may be any
-        // integer the conversion gives. Shown rows are in [0, 480), so
-        // they are taken out of the vectors two at a time, as the halves
-        // of one 64-bit word.
-        __m128i lowerRows = _mm256_cvttpd_epi32(lower);
-        __m128i upperRows = _mm256_cvttpd_epi32(upper);
-        uint64_t pairs[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(lowerRows)),
-                             static_cast<uint64_t>(_mm_extract_epi64(lowerRows, 1)),
-                             static_cast<uint64_t>(_mm_cvtsi128_si64(upperRows)),
-                             static_cast<uint64_t>(_mm_extract_epi64(upperRows, 1))};
-        unsigned char* column = buffer + x;
-        if (mirror.low <= mirror.high) {
-            // Column c's rows are also those of column sum - c.
-            int64_t image = mirror.sum - x;  // lane 0's; lane k's is image - k
-            if (shown == 0xFF && image <= mirror.high && image - 3 >= mirror.low) {
-                // All eight rows shown, in the columns and their images:
-                // each row's start serves its column and the image.
-                for (int pair = 0; pair < 4; ++pair) {
-                    int64_t lane = (pair & 1) * 2;
-                    unsigned char* first =
-                        buffer + static_cast<int64_t>(pairs[pair] & 0xFFFFFFFF) * step;
-                    unsigned char* second = buffer + static_cast<int64_t>(pairs[pair] >> 32) * step;
-                    first[x + lane] = value;
-                    first[image - lane] = value;
-                    second[x + lane + 1] = value;
-                    second[image - lane - 1] = value;
-                }
-                columns = _mm256_add_pd(columns, four);
-                continue;
-            }
-            for (int pair = 0; pair < 4; ++pair) {
-                int64_t lane = (pair & 1) * 2;
-                for (int64_t half = 0; half < 2; ++half) {
-                    int64_t at = image - lane - half;
-                    if ((shown & (1 << (2 * pair + half))) != 0 && at >= mirror.low &&
-                        at <= mirror.high) {
-                        uint64_t row = half == 0 ? pairs[pair] & 0xFFFFFFFF : pairs[pair] >> 32;
-                        buffer[static_cast<int64_t>(row) * step + at] = value;
-                    }
-                }
-            }
-        }
-        if (shown == 0xFF) {
-            for (int pair = 0; pair < 4; ++pair) {
-                int64_t lane = (pair & 1) * 2;
-                column[static_cast<int64_t>(pairs[pair] & 0xFFFFFFFF) * step + lane] = value;
-                column[static_cast<int64_t>(pairs[pair] >> 32) * step + lane + 1] = value;
-            }
-        } else {
-            for (int pair = 0; pair < 4; ++pair) {
-                int64_t lane = (pair & 1) * 2;
-                if (shown & (1 << (2 * pair))) {
-                    column[static_cast<int64_t>(pairs[pair] & 0xFFFFFFFF) * step + lane] = value;
-                }
-                if (shown & (2 << (2 * pair))) {
-                    column[static_cast<int64_t>(pairs[pair] >> 32) * step + lane + 1] = value;
-                }
-            }
-        }
-        columns = _mm256_add_pd(columns, four);
-    }
-}
-#endif
-
 // Columns from..to, and with them the columns sum - c in mirror's range.
 template <bool rowsShow>
 void ScanColumns(int32_t from, int32_t to, double centreX, double centreY, double r2, int colour,
                  unsigned char* buffer, int32_t pitch, Mirror mirror = Mirror{}) {
     auto columns = CircleColumns<rowsShow>;
-#if defined(POLYHIT_X86_PATHS)
-    if (CpuPathInUse() >= CpuPath::Avx) {
-        CircleColumnsAvx<rowsShow>(from, to, centreX, centreY, r2, colour, buffer, pitch, mirror);
-        return;
-    }
-    if (CpuPathInUse() >= CpuPath::Sse2) {
-        columns = CircleColumnsSse2<rowsShow>;
-    }
-#endif
     columns(from, to, centreX, centreY, r2, colour, buffer, pitch);
     if (mirror.low <= mirror.high) {
         int64_t low = std::max<int64_t>(mirror.low, mirror.sum - to);

@@ -34,12 +34,6 @@ inline bool RasterShortLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int 
     return true;
 }
 
-// RasterLine for a line of more than one step (RasterShortLine draws the
-// others) whose end points the caller has seen to be on the screen, into
-// the drawing target (its pitch is the target's).
-void RasterLongLineOnTarget(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour,
-                            unsigned char* buffer);
-
 // One pixel in the colour's low byte. Returns 1.
 int RasterPixel(int32_t x, int32_t y, int colour, unsigned char* buffer, int32_t pitch);
 

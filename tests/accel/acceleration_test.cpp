@@ -57,8 +57,7 @@ TEST(SpeedSettings, AppliesKnownValuesAndNamesUnknownOnes) {
         {"off", nullptr, true, false, ""},
         {"on", "scalar", true, true, ""},
         {"Off", nullptr, false, true, "POLYHIT_ACCEL must be on or off, not \"Off\""},
-        {nullptr, "avx512", false, true,
-         "POLYHIT_CPU must be scalar, sse2, avx or avx2, not \"avx512\""},
+        {nullptr, "avx2", false, true, "POLYHIT_CPU must be scalar or sse2, not \"avx2\""},
     };
     const CpuPath supported = CpuPathSupported();
     for (const Case& c : cases) {

@@ -8,25 +8,25 @@
 
 namespace {
 
-const CpuPath Paths[] = {CpuPath::Scalar, CpuPath::Sse2, CpuPath::Avx, CpuPath::Avx2};
+const CpuPath Paths[] = {CpuPath::Scalar, CpuPath::Sse2};
 
 TEST(CpuPath, ParsesEachNameAndNothingElse) {
     for (CpuPath path : Paths) {
         SCOPED_TRACE(CpuPathName(path));
-        CpuPath parsed = path == CpuPath::Scalar ? CpuPath::Avx2 : CpuPath::Scalar;
+        CpuPath parsed = path == CpuPath::Scalar ? CpuPath::Sse2 : CpuPath::Scalar;
         EXPECT_TRUE(ParseCpuPath(CpuPathName(path), parsed));
         EXPECT_EQ(parsed, path);
     }
     EXPECT_EQ(std::string(CpuPathName(CpuPath::Sse2)), "sse2");
 
-    const char* const bad[] = {"", "AVX2", "Scalar", "sse", "avx512", " avx", "avx2 ", "sse2\n"};
+    const char* const bad[] = {"", "SSE2", "Scalar", "sse", "avx", "avx2", " sse2", "sse2\n"};
     for (const char* text : bad) {
         SCOPED_TRACE(::testing::Message() << "\"" << text << "\"");
-        CpuPath parsed = CpuPath::Avx;
+        CpuPath parsed = CpuPath::Sse2;
         EXPECT_FALSE(ParseCpuPath(text, parsed));
-        EXPECT_EQ(parsed, CpuPath::Avx);  // left as it was
+        EXPECT_EQ(parsed, CpuPath::Sse2);  // left as it was
     }
-    CpuPath parsed = CpuPath::Avx;
+    CpuPath parsed = CpuPath::Sse2;
     EXPECT_FALSE(ParseCpuPath(nullptr, parsed));
 }
 
@@ -35,7 +35,7 @@ TEST(CpuPath, LimitsLowerThePathInUseButNeverRaiseItPastTheSupported) {
 #if !defined(POLYHIT_X86_PATHS)
     EXPECT_EQ(supported, CpuPath::Scalar);
 #else
-    EXPECT_GE(supported, CpuPath::Sse2);  // part of every x86-64 processor
+    EXPECT_EQ(supported, CpuPath::Sse2);  // part of every x86-64 processor
 #endif
     for (CpuPath most : Paths) {
         SCOPED_TRACE(CpuPathName(most));
@@ -45,7 +45,7 @@ TEST(CpuPath, LimitsLowerThePathInUseButNeverRaiseItPastTheSupported) {
     }
     // Limited down to scalar, a limit above the supported gives it back.
     LimitCpuPath(CpuPath::Scalar);
-    LimitCpuPath(CpuPath::Avx2);
+    LimitCpuPath(CpuPath::Sse2);
     EXPECT_EQ(CpuPathInUse(), supported);
 }
 

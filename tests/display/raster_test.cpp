@@ -1,7 +1,6 @@
 // The raster primitives: the exact pixels of the line and circle rules,
 // the pitch, and clipping to the 640 x 480 page with no byte outside it
-// touched, also for end points anywhere in the 32-bit range; on every
-// processor path, and each path to the same pages as the scalar one.
+// touched, also for end points anywhere in the 32-bit range.
 #include "display/raster.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@
 
 #include "display/drawing_target.h"
 #include "display/pixel_coordinate.h"
-#include "tests/support/each_cpu_path.h"
 
 namespace {
 
@@ -257,24 +255,22 @@ TEST(RasterLine, PixelsOfTheSteppingRule) {
     // Unshifted the lines lie on the screen; shifted they cross its top-left
     // or bottom-right corner and are clipped.
     const Pixel offsets[] = {{0, 0}, {-4, -3}, {634, 476}};
-    ForEachCpuPath([&](CpuPath) {
-        for (int32_t pitch : Pitches) {
-            Page page(pitch);
-            for (const Pixel& offset : offsets) {
-                for (const LineCase& c : cases) {
-                    SCOPED_TRACE(::testing::Message()
-                                 << c.name << ", pitch " << pitch << ", offset " << offset);
-                    page.Clear();
-                    int32_t ox = static_cast<int32_t>(offset.x);
-                    int32_t oy = static_cast<int32_t>(offset.y);
-                    EXPECT_EQ(RasterLine(c.x0 + ox, c.y0 + oy, c.x1 + ox, c.y1 + oy, 0x1AB,
-                                         page.Origin(), pitch),
-                              1);
-                    ExpectDrawn(page, Shifted(c.drawn, ox, oy), 0xAB);
-                }
+    for (int32_t pitch : Pitches) {
+        Page page(pitch);
+        for (const Pixel& offset : offsets) {
+            for (const LineCase& c : cases) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.name << ", pitch " << pitch << ", offset " << offset);
+                page.Clear();
+                int32_t ox = static_cast<int32_t>(offset.x);
+                int32_t oy = static_cast<int32_t>(offset.y);
+                EXPECT_EQ(RasterLine(c.x0 + ox, c.y0 + oy, c.x1 + ox, c.y1 + oy, 0x1AB,
+                                     page.Origin(), pitch),
+                          1);
+                ExpectDrawn(page, Shifted(c.drawn, ox, oy), 0xAB);
             }
         }
-    });
+    }
 }
 
 TEST(RasterLine, EndPointsAnywhereInTheIntRange) {
@@ -296,73 +292,69 @@ TEST(RasterLine, EndPointsAnywhereInTheIntRange) {
         {"left of the screen all along", -5, Min, -1, Max, {}},
         {"below the screen all along", Min, 480, Max, 1000, {}},
     };
-    ForEachCpuPath([&](CpuPath) {
-        for (int32_t pitch : Pitches) {
-            Page page(pitch);
-            for (const LineCase& c : cases) {
-                SCOPED_TRACE(::testing::Message() << c.name << ", pitch " << pitch);
-                page.Clear();
-                EXPECT_EQ(RasterLine(c.x0, c.y0, c.x1, c.y1, 7, page.Origin(), pitch), 1);
-                ExpectDrawn(page, c.drawn, 7);
-            }
+    for (int32_t pitch : Pitches) {
+        Page page(pitch);
+        for (const LineCase& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", pitch " << pitch);
+            page.Clear();
+            EXPECT_EQ(RasterLine(c.x0, c.y0, c.x1, c.y1, 7, page.Origin(), pitch), 1);
+            ExpectDrawn(page, c.drawn, 7);
         }
-    });
+    }
 }
 
 // Random lines with end points on and off the screen: the clipped line is
 // the stepping rule's line cropped to the screen.
 TEST(RasterLine, ClippedLineIsTheCroppedSteppingLine) {
-    ForEachCpuPath([&](CpuPath) {
-        std::mt19937 random(20240611);
-        std::uniform_int_distribution<int32_t> coordinate(-1500, 2100);
-        std::uniform_int_distribution<int32_t> near(-20, 20);
-        std::uniform_int_distribution<int32_t> onScreenX(0, ScreenWidth - 1);
-        std::uniform_int_distribution<int32_t> onScreenY(0, ScreenHeight - 1);
-        std::uniform_int_distribution<int32_t> step(-2, 2);
-        for (int32_t pitch : Pitches) {
-            Page page(pitch);
-            for (int i = 0; i < 600; ++i) {
-                int32_t x0 = coordinate(random);
-                int32_t y0 = coordinate(random);
-                int32_t x1 = coordinate(random);
-                int32_t y1 = coordinate(random);
-                if (i >= 400) {
-                    // Lines of at most two steps on the screen, many of them one
-                    // pixel, a row or a column: the short cuts of the stepping.
-                    x0 = onScreenX(random);
-                    y0 = onScreenY(random);
-                    x1 = std::clamp(x0 + step(random), 0, ScreenWidth - 1);
-                    y1 = std::clamp(y0 + step(random), 0, ScreenHeight - 1);
-                } else if (i % 4 == 0) {
-                    // Short lines at a border, where off-by-one clipping shows.
-                    x0 = (i % 8 == 0 ? 0 : ScreenWidth) + near(random);
-                    y0 = (i % 16 < 8 ? 0 : ScreenHeight) + near(random);
-                    x1 = x0 + near(random);
-                    y1 = y0 + near(random);
-                } else if (i % 4 == 2 && i % 8 == 2) {
-                    // Long lines from far off, where the walk starts late on
-                    // both axes and the remainder carries over many steps.
-                    std::uniform_int_distribution<int32_t> far(-40000, 40000);
-                    x0 = far(random);
-                    y0 = far(random);
-                    x1 = ScreenWidth - x0 + near(random);
-                    y1 = ScreenHeight - y0 + near(random);
-                } else if (i % 4 == 1) {
-                    // Wholly on the screen.
-                    x0 = onScreenX(random);
-                    y0 = onScreenY(random);
-                    x1 = onScreenX(random);
-                    y1 = onScreenY(random);
-                }
-                SCOPED_TRACE(::testing::Message() << "(" << x0 << "," << y0 << ") -> (" << x1 << ","
-                                                  << y1 << "), pitch " << pitch);
-                page.Clear();
-                RasterLine(x0, y0, x1, y1, 120, page.Origin(), pitch);
-                ASSERT_EQ(page.Written(), OnScreen(SteppedLine(x0, y0, x1, y1)));
-                ASSERT_EQ(page.GuardsTouched(), 0);
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int32_t> coordinate(-1500, 2100);
+    std::uniform_int_distribution<int32_t> near(-20, 20);
+    std::uniform_int_distribution<int32_t> onScreenX(0, ScreenWidth - 1);
+    std::uniform_int_distribution<int32_t> onScreenY(0, ScreenHeight - 1);
+    std::uniform_int_distribution<int32_t> step(-2, 2);
+    for (int32_t pitch : Pitches) {
+        Page page(pitch);
+        for (int i = 0; i < 600; ++i) {
+            int32_t x0 = coordinate(random);
+            int32_t y0 = coordinate(random);
+            int32_t x1 = coordinate(random);
+            int32_t y1 = coordinate(random);
+            if (i >= 400) {
+                // Lines of at most two steps on the screen, many of them one
+                // pixel, a row or a column: the short cuts of the stepping.
+                x0 = onScreenX(random);
+                y0 = onScreenY(random);
+                x1 = std::clamp(x0 + step(random), 0, ScreenWidth - 1);
+                y1 = std::clamp(y0 + step(random), 0, ScreenHeight - 1);
+            } else if (i % 4 == 0) {
+                // Short lines at a border, where off-by-one clipping shows.
+                x0 = (i % 8 == 0 ? 0 : ScreenWidth) + near(random);
+                y0 = (i % 16 < 8 ? 0 : ScreenHeight) + near(random);
+                x1 = x0 + near(random);
+                y1 = y0 + near(random);
+            } else if (i % 4 == 2 && i % 8 == 2) {
+                // Long lines from far off, where the walk starts late on
+                // both axes and the remainder carries over many steps.
+                std::uniform_int_distribution<int32_t> far(-40000, 40000);
+                x0 = far(random);
+                y0 = far(random);
+                x1 = ScreenWidth - x0 + near(random);
+                y1 = ScreenHeight - y0 + near(random);
+            } else if (i % 4 == 1) {
+                // Wholly on the screen.
+                x0 = onScreenX(random);
+                y0 = onScreenY(random);
+                x1 = onScreenX(random);
+                y1 = onScreenY(random);
             }
+            SCOPED_TRACE(::testing::Message() << "(" << x0 << "," << y0 << ") -> (" << x1 << ","
+                                              << y1 << "), pitch " << pitch);
+            page.Clear();
+            RasterLine(x0, y0, x1, y1, 120, page.Origin(), pitch);
+            ASSERT_EQ(page.Written(), OnScreen(SteppedLine(x0, y0, x1, y1)));
+            ASSERT_EQ(page.GuardsTouched(), 0);
         }
-    });
+    }
 }
 
 struct PixelCase {
@@ -442,14 +434,12 @@ TEST_F(RasterCircleTest, WholeNumberCircleVisitsItsLeftColumnButNotItsRight) {
     for (int32_t x : {96, 97, 98, 99, 101, 102, 103, 104}) {
         columns.push_back({x, 109, 90});
     }
-    ForEachCpuPath([&](CpuPath) {
-        for (int32_t pitch : Pitches) {
-            SCOPED_TRACE(::testing::Message() << "pitch " << pitch);
-            Page page(pitch);
-            Draw(page, 100, 100, 10, 0x13D);
-            ExpectDrawn(page, FromColumns(columns), 0x3D);
-        }
-    });
+    for (int32_t pitch : Pitches) {
+        SCOPED_TRACE(::testing::Message() << "pitch " << pitch);
+        Page page(pitch);
+        Draw(page, 100, 100, 10, 0x13D);
+        ExpectDrawn(page, FromColumns(columns), 0x3D);
+    }
 }
 
 TEST_F(RasterCircleTest, ColumnWithoutRealHeightGetsNothing) {
@@ -460,11 +450,9 @@ TEST_F(RasterCircleTest, ColumnWithoutRealHeightGetsNothing) {
         {101, 109, 90}, {102, 109, 90}, {103, 109, 90}, {104, 109, 90}, {105, 108, 91},
         {106, 108, 91}, {107, 107, 92}, {108, 106, 93}, {109, 105, 94}, {110, 103, 96},
     };
-    ForEachCpuPath([&](CpuPath) {
-        Page page(ScreenWidth);
-        Draw(page, 100.5, 100, 10, 61);
-        ExpectDrawn(page, FromColumns(columns), 61);
-    });
+    Page page(ScreenWidth);
+    Draw(page, 100.5, 100, 10, 61);
+    ExpectDrawn(page, FromColumns(columns), 61);
 }
 
 struct CircleCase {
@@ -510,16 +498,14 @@ TEST_F(RasterCircleTest, ClipsToTheScreen) {
         {"whole-number centre far to the left", -4e10, 240, 200, {}},
         {"half-number centre far to the right", 4e10 + 0.5, 240, 200, {}},
     };
-    ForEachCpuPath([&](CpuPath) {
-        for (int32_t pitch : Pitches) {
-            Page page(pitch);
-            for (const CircleCase& c : cases) {
-                SCOPED_TRACE(::testing::Message() << c.name << ", pitch " << pitch);
-                Draw(page, c.cx, c.cy, c.radius, 61);
-                ExpectDrawn(page, c.drawn, 61);
-            }
+    for (int32_t pitch : Pitches) {
+        Page page(pitch);
+        for (const CircleCase& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", pitch " << pitch);
+            Draw(page, c.cx, c.cy, c.radius, 61);
+            ExpectDrawn(page, c.drawn, 61);
         }
-    });
+    }
 }
 
 // Random circles on and off the screen: the clipped circle is the column
@@ -529,44 +515,42 @@ TEST_F(RasterCircleTest, ClipsToTheScreen) {
 // radius below two pixels, where the first column often has no height;
 // their column counts cover every remainder of the scan's batches.
 TEST_F(RasterCircleTest, ClippedCircleIsTheCroppedColumnScan) {
-    ForEachCpuPath([&](CpuPath) {
-        std::mt19937 random(7331);
-        std::uniform_real_distribution<double> x(-500, 1140);
-        std::uniform_real_distribution<double> y(-500, 980);
-        std::uniform_real_distribution<double> radius(0, 600);
-        std::uniform_real_distribution<double> small(0, 100);
-        std::uniform_real_distribution<double> tiny(0, 2);
-        std::uniform_real_distribution<double> unit(0, 1);
-        for (int32_t pitch : Pitches) {
-            Page page(pitch);
-            for (int i = 0; i < 450; ++i) {
-                double cx = x(random);
-                double cy = y(random);
-                double r = radius(random);
-                if (i >= 150) {
-                    r = i % 3 == 0 ? tiny(random) : small(random);
-                    cx = -r + (ScreenWidth + 2 * r) * unit(random);
-                    // Rows from r - 1 to 480 - r keep the circle within the
-                    // screen's height; a little beyond, its extreme rows leave.
-                    cy = (r - 1.5) + (ScreenHeight + 2 - 2 * r) * unit(random);
-                }
-                if (i % 3 == 0) {
-                    // Whole-number centres and radii, where the scan's ends are exact.
-                    cx = std::trunc(cx);
-                    cy = std::trunc(cy);
-                    r = std::trunc(r);
-                } else if (i % 3 == 1) {
-                    // Half-number centres, whose columns pair up about the centre.
-                    cx = std::trunc(cx) + 0.5;
-                }
-                SCOPED_TRACE(::testing::Message() << "centre (" << cx << "," << cy << ") radius "
-                                                  << r << ", pitch " << pitch);
-                Draw(page, cx, cy, r, 61);
-                ASSERT_EQ(page.Written(), OnScreen(ScannedCircle(cx, cy, r)));
-                ASSERT_EQ(page.GuardsTouched(), 0);
+    std::mt19937 random(7331);
+    std::uniform_real_distribution<double> x(-500, 1140);
+    std::uniform_real_distribution<double> y(-500, 980);
+    std::uniform_real_distribution<double> radius(0, 600);
+    std::uniform_real_distribution<double> small(0, 100);
+    std::uniform_real_distribution<double> tiny(0, 2);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int32_t pitch : Pitches) {
+        Page page(pitch);
+        for (int i = 0; i < 450; ++i) {
+            double cx = x(random);
+            double cy = y(random);
+            double r = radius(random);
+            if (i >= 150) {
+                r = i % 3 == 0 ? tiny(random) : small(random);
+                cx = -r + (ScreenWidth + 2 * r) * unit(random);
+                // Rows from r - 1 to 480 - r keep the circle within the
+                // screen's height; a little beyond, its extreme rows leave.
+                cy = (r - 1.5) + (ScreenHeight + 2 - 2 * r) * unit(random);
             }
+            if (i % 3 == 0) {
+                // Whole-number centres and radii, where the scan's ends are exact.
+                cx = std::trunc(cx);
+                cy = std::trunc(cy);
+                r = std::trunc(r);
+            } else if (i % 3 == 1) {
+                // Half-number centres, whose columns pair up about the centre.
+                cx = std::trunc(cx) + 0.5;
+            }
+            SCOPED_TRACE(::testing::Message() << "centre (" << cx << "," << cy << ") radius " << r
+                                              << ", pitch " << pitch);
+            Draw(page, cx, cy, r, 61);
+            ASSERT_EQ(page.Written(), OnScreen(ScannedCircle(cx, cy, r)));
+            ASSERT_EQ(page.GuardsTouched(), 0);
         }
-    });
+    }
 }
 
 // Huge circles whose arcs cross the screen, where only the columns that can
@@ -574,140 +558,31 @@ TEST_F(RasterCircleTest, ClippedCircleIsTheCroppedColumnScan) {
 // (which here runs over the screen's columns only, as nothing beyond them
 // shows).
 TEST_F(RasterCircleTest, HugeCircleArcsAreTheCroppedColumnScan) {
-    ForEachCpuPath([&](CpuPath) {
-        std::mt19937 random(4242);
-        std::uniform_real_distribution<double> unit(0, 1);
-        Page page(ScreenWidth);
-        for (int i = 0; i < 300; ++i) {
-            double r = std::pow(10.0, 2.5 + 6.5 * unit(random));
-            double angle = 6.283185307179586 * unit(random);
-            // The arc passes near a random point on or just off the screen.
-            double px = -50 + 740 * unit(random);
-            double py = -50 + 580 * unit(random);
-            double cx = px - r * std::cos(angle);
-            double cy = py - r * std::sin(angle);
-            if (i % 4 == 0) {
-                cx = std::trunc(cx);
-                cy = std::trunc(cy);
-                r = std::trunc(r);
-            }
-            SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "centre (" << cx << ","
-                                              << cy << ") radius " << r);
-            Draw(page, cx, cy, r, 61);
-            Pixels expected;
-            if (cx + r > 0 && cx - r < ScreenWidth) {
-                expected = OnScreen(ScannedCircle(cx, cy, r, 0, ScreenWidth - 1));
-            }
-            ASSERT_EQ(page.Written(), expected);
-            ASSERT_EQ(page.GuardsTouched(), 0);
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<double> unit(0, 1);
+    Page page(ScreenWidth);
+    for (int i = 0; i < 300; ++i) {
+        double r = std::pow(10.0, 2.5 + 6.5 * unit(random));
+        double angle = 6.283185307179586 * unit(random);
+        // The arc passes near a random point on or just off the screen.
+        double px = -50 + 740 * unit(random);
+        double py = -50 + 580 * unit(random);
+        double cx = px - r * std::cos(angle);
+        double cy = py - r * std::sin(angle);
+        if (i % 4 == 0) {
+            cx = std::trunc(cx);
+            cy = std::trunc(cy);
+            r = std::trunc(r);
         }
-    });
-}
-
-// A mix of lines and circles, each drawn alone, every path against the
-// scalar one: lines of each octant, the axes and the diagonals, of
-// lengths on both sides of the vector runs' multiples, on the screen,
-// leaving it and crossing it from far off; circles wholly on the screen
-// (whole, half and fractional centres, every remainder of the column
-// batches), cut by each border and corner, huge ones whose arcs cross
-// the screen, and ones that miss it.
-struct MixedShape {
-    bool circle;
-    int32_t x0, y0, x1, y1;
-    double cx, cy, radius;
-};
-
-std::vector<MixedShape> MixOfLinesAndCircles() {
-    std::vector<MixedShape> shapes;
-    auto line = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-        auto clamp = [](int64_t v) {
-            return static_cast<int32_t>(std::clamp<int64_t>(v, Min, Max));
-        };
-        shapes.push_back({false, clamp(x0), clamp(y0), clamp(x1), clamp(y1), 0, 0, 0});
-    };
-    auto circle = [&](double cx, double cy, double radius) {
-        shapes.push_back({true, 0, 0, 0, 0, cx, cy, radius});
-    };
-    const double lengths[] = {1,  2,  3,  4,  5,  6,   7,   8,   9,   12,
-                              13, 16, 17, 31, 64, 101, 239, 479, 639, 4e6};
-    for (int k = 0; k < 32; ++k) {
-        double angle = k * 3.141592653589793 / 16;
-        for (double length : lengths) {
-            int64_t dx = std::llround(length * std::cos(angle));
-            int64_t dy = std::llround(length * std::sin(angle));
-            line(320 - dx / 2, 240 - dy / 2, 320 - dx / 2 + dx, 240 - dy / 2 + dy);  // centred
-            line(600, 20, 600 + dx, 20 + dy);              // from near a corner, often leaving
-            line(320 - dx, 240 - dy, 320 + dx, 240 + dy);  // across the centre
+        SCOPED_TRACE(::testing::Message()
+                     << std::setprecision(17) << "centre (" << cx << "," << cy << ") radius " << r);
+        Draw(page, cx, cy, r, 61);
+        Pixels expected;
+        if (cx + r > 0 && cx - r < ScreenWidth) {
+            expected = OnScreen(ScannedCircle(cx, cy, r, 0, ScreenWidth - 1));
         }
-    }
-    std::mt19937 random(90210);
-    std::uniform_int_distribution<int32_t> far(-1000, 1640);
-    for (int i = 0; i < 200; ++i) {
-        line(far(random), far(random), far(random), far(random));
-    }
-    for (double r = 0; r < 40; r += 0.37) {
-        circle(320, 240, r);
-        circle(200.5, 150, r);
-        circle(100.3, 300.7, r);
-    }
-    for (double r : {50.0, 100.0, 239.0, 239.5}) {
-        circle(320, 240, r);
-        circle(319.5, 240.25, r);
-    }
-    const double borders[][2] = {{0, 240},   {639.5, 240}, {320, 0},   {320, 479.5},
-                                 {-20, 100}, {660, 300},   {0.5, 0.5}, {639, 479}};
-    for (const auto& at : borders) {
-        for (double r : {3.0, 30.5, 200.25}) {
-            circle(at[0], at[1], r);
-        }
-    }
-    for (double r : {1e3, 1e4, 1e5, 1e7}) {
-        circle(320 - r + 40, 240, r);        // its right arc through the screen
-        circle(320, 240 + r - 7.5, r);       // its top arc through the screen
-        circle(-r * 0.6, -r * 0.8 + 10, r);  // an arc by the top-left corner
-    }
-    circle(-100, 240, 50);
-    circle(320, 240, 1e9);
-    return shapes;
-}
-
-using RasterPaths = RasterCircleTest;
-
-TEST_F(RasterPaths, EveryPathDrawsTheSamePagesAsTheScalarOne) {
-    const std::vector<MixedShape> shapes = MixOfLinesAndCircles();
-    for (int32_t pitch : Pitches) {
-        SCOPED_TRACE(::testing::Message() << "pitch " << pitch);
-        Page page(pitch);
-        lockedPitch = pitch;
-        std::vector<Pixels> scalar;
-        ForEachCpuPath([&](CpuPath path) {
-            page.Clear();  // of what a failed path left
-            for (size_t i = 0; i < shapes.size(); ++i) {
-                const MixedShape& s = shapes[i];
-                auto draw = [&](int colour) {
-                    if (s.circle) {
-                        RasterCircle(s.cx, s.cy, s.radius, colour, page.Origin());
-                    } else {
-                        RasterLine(s.x0, s.y0, s.x1, s.y1, colour, page.Origin(), pitch);
-                    }
-                };
-                draw(61);
-                Pixels written = page.Written();
-                if (path == CpuPath::Scalar) {
-                    scalar.push_back(written);
-                } else {
-                    ASSERT_EQ(written, scalar[i])
-                        << std::setprecision(17) << "shape " << i << ": "
-                        << (s.circle ? "circle" : "line") << " " << s.x0 << "," << s.y0 << " "
-                        << s.x1 << "," << s.y1 << " / " << s.cx << "," << s.cy << " r " << s.radius;
-                }
-                for (const Pixel& p : written) {
-                    ASSERT_EQ(page.At(p), 61) << "shape " << i << " at " << p;
-                }
-                ASSERT_EQ(page.GuardsTouched(), 0) << "shape " << i;
-                draw(Page::Background);  // the same pixels again, blanking the page
-            }
-        });
+        ASSERT_EQ(page.Written(), expected);
+        ASSERT_EQ(page.GuardsTouched(), 0);
     }
 }
 

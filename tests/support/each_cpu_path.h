@@ -10,7 +10,7 @@
 
 #include "display/cpu_path.h"
 
-// For each path from Scalar up to Avx2: limited to it, runs body when this
+// For each path from Scalar up: limited to it, runs body when this
 // build and machine can run it, or prints a line saying it was skipped.
 // The path in use before is restored afterwards, also after a failure.
 inline void ForEachCpuPath(const std::function<void(CpuPath)>& body) {
@@ -18,7 +18,7 @@ inline void ForEachCpuPath(const std::function<void(CpuPath)>& body) {
         CpuPath previous = CpuPathInUse();
         ~Restore() { LimitCpuPath(previous); }
     } restore;
-    for (CpuPath path : {CpuPath::Scalar, CpuPath::Sse2, CpuPath::Avx, CpuPath::Avx2}) {
+    for (CpuPath path : {CpuPath::Scalar, CpuPath::Sse2}) {
         if (path > CpuPathSupported()) {
             std::printf("[ skipped  ] cpu path %s: not supported here\n", CpuPathName(path));
             continue;
