@@ -111,7 +111,11 @@ def main():
             circles = scale("circles", kind, vertices)
             pairs.append((edges["median_frame_ms"] / circles["median_frame_ms"], edges, circles))
         pairs.sort(key=lambda pair: pair[0])
-        return pairs[len(pairs) // 2]
+        # Start-up wobbles with what the machine's memory is doing (page
+        # faults of first writes): its median over the repetitions.
+        startups = sorted(pair[2]["startup_s"] for pair in pairs)
+        ratio, edges, circles = pairs[len(pairs) // 2]
+        return ratio, edges, dict(circles, startup_s=startups[len(startups) // 2])
 
     for vertices in (1000, 100000):
         for kind in ("ring", "star", "random", "mixed"):
@@ -126,7 +130,8 @@ def main():
                        f"{circles['median_frame_ms']:.2f} ms", "at most 8 ms",
                        circles["median_frame_ms"] <= 8)
                 report(f"scale {kind} x{vertices}: start-up",
-                       f"{circles['startup_s']:.3f} s", "at most 0.3 s", circles["startup_s"] <= 0.3)
+                       f"{circles['startup_s']:.3f} s", f"at most 0.3 s (median of {repeats})",
+                       circles["startup_s"] <= 0.3)
                 shown = scale("circles_shown", kind, vertices)
                 peak = max(edges["peak_rss_mb"], circles["peak_rss_mb"], shown["peak_rss_mb"])
                 report(f"scale {kind} x{vertices}: peak memory, 3 programs", f"{peak:.1f} MB",
