@@ -14,6 +14,7 @@
 #include "scene/world.h"
 #include "tests/support/accel_twin.h"
 #include "tests/support/each_cpu_path.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -28,6 +29,15 @@ TEST(Acceleration, ScenesRunAlikeWithAndWithoutItOnEveryPath) {
             EXPECT_EQ(AccelerationDifference(scene, 60, 704), "") << scene << ", pitch 704";
         }
     });
+}
+
+// A folder whose files give no polygon: both Worlds refuse it alike and
+// hold nothing to compare.
+TEST(Acceleration, RefusedScenesAreRefusedAlike) {
+    ScratchDir folder;
+    EXPECT_EQ(AccelerationDifference(folder.str(), 3), "");
+    TwinWorlds twins(folder.str());
+    EXPECT_EQ(twins.Refusal(), folder.str() + "/poly1.txt: cannot open: No such file or directory");
 }
 
 TEST(Acceleration, TheSwitchDecidesForWorldsMadeAfterIt) {

@@ -92,7 +92,7 @@ class TwinWorlds {
     // Bit for bit, so that -0 and 0 differ, and a NaN equals itself.
     static bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
         return a.size() == b.size() &&
-               std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
     }
 };
 
