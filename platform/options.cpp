@@ -32,7 +32,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--capture" || flag == "--frames" || flag == "--dir" ||
-                   flag == "--fps") {
+                   flag == "--fps" || flag == "--scale") {
             if (i + 1 >= argc) {
                 error = flag + " needs a value";
                 return false;
@@ -50,6 +50,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                     return false;
                 }
                 options.dir = value;
+            } else if (flag == "--scale") {
+                if (value != "sharp" && value != "integer") {
+                    error = "--scale needs sharp or integer";
+                    return false;
+                }
+                options.scale = value == "integer" ? Scale::Integer : Scale::Sharp;
             } else if (flag == "--fps") {
                 long fps = 0;
                 if (!WholeNumber(value, FrameSchedule::MinRate, FrameSchedule::MaxRate, fps)) {
@@ -79,9 +85,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 std::string Usage(const std::string& program) {
     return "usage: " + program +
-           " [--windowed] [--dir DIR] [--fps N] [--capture PATH --frames N] [--help]\n"
+           " [--windowed] [--scale sharp|integer] [--dir DIR] [--fps N]\n"
+           "       [--capture PATH --frames N] [--help]\n"
            "  Shows the polygons on the whole screen; Escape ends.\n"
            "  --windowed       a 640 x 480 window instead of the whole screen\n"
+           "  --scale integer  scale the page by whole factors only, the rest black;\n"
+           "                   --scale sharp, the default, fills the largest 4:3 size\n"
+           "                   with sharp pixels\n"
            "  --dir DIR        read poly1.txt to poly8.txt from the folder DIR instead of\n"
            "                   the working folder\n"
            "  --fps N          show N frames a second instead of 60 (1 to 1000); the\n"

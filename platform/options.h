@@ -6,8 +6,15 @@
 
 namespace platform {
 
+// How the page fills a screen it does not fit by a whole factor.
+enum class Scale {
+    Sharp,    // the largest 4:3 size: up by a whole factor, then smoothly down
+    Integer,  // whole factors only, the rest black
+};
+
 struct Options {
     bool windowed = false;
+    Scale scale = Scale::Sharp;
     bool help = false;
     std::string capture;  // empty: show in a window
     long frames = -1;     // -1: until Escape

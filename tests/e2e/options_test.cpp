@@ -120,6 +120,7 @@ TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
         {"--dir", "--dir needs a value"},
         {"--fps 0", "--fps needs a whole number from 1 to 1000"},
         {"--fps 1001 --capture out.gif --frames 5", "--fps needs a whole number from 1 to 1000"},
+        {"--scale smooth", "--scale needs sharp or integer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -188,11 +188,48 @@ TEST(ParseOptions, DirAndFps) {
     }
 }
 
+// --scale: sharp by default, either name as given, anything else refused.
+TEST(ParseOptions, Scale) {
+    struct Case {
+        std::vector<std::string> arguments;
+        platform::Scale scale;  // when accepted
+        std::string error;      // empty: accepted
+    };
+    const std::string Names = "--scale needs sharp or integer";
+    const Case cases[] = {
+        {{}, platform::Scale::Sharp, ""},
+        {{"--scale", "integer"}, platform::Scale::Integer, ""},
+        {{"--scale", "integer", "--scale", "sharp"}, platform::Scale::Sharp, ""},
+        {{"--scale"}, platform::Scale::Sharp, "--scale needs a value"},
+        {{"--scale", ""}, platform::Scale::Sharp, Names},
+        {{"--scale", "Integer"}, platform::Scale::Sharp, Names},
+        {{"--scale", "2"}, platform::Scale::Sharp, Names},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"polyhit-edges"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.back());
+        platform::Options options;
+        std::string error;
+        bool accepted =
+            platform::ParseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+        EXPECT_EQ(error, c.error);
+        ASSERT_EQ(accepted, c.error.empty());
+        if (accepted) {
+            EXPECT_EQ(options.scale, c.scale);
+        }
+    }
+}
+
 TEST(Usage, NamesTheProgramAndEveryOptionAndKey) {
     std::string usage = platform::Usage("polyhit-circles");
     EXPECT_EQ(usage.rfind("usage: polyhit-circles ", 0), 0u);
     for (const char* option : {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR",
-                               "--fps N", "Escape", "Space", "Right or .", "Alt+Enter or F11"}) {
+                               "--fps N", "--scale integer", "Escape", "Space", "Right or .", "Alt+Enter or F11"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
