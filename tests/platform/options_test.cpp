@@ -228,8 +228,9 @@ TEST(ParseOptions, Scale) {
 TEST(Usage, NamesTheProgramAndEveryOptionAndKey) {
     std::string usage = platform::Usage("polyhit-circles");
     EXPECT_EQ(usage.rfind("usage: polyhit-circles ", 0), 0u);
-    for (const char* option : {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR",
-                               "--fps N", "--scale integer", "Escape", "Space", "Right or .", "Alt+Enter or F11"}) {
+    for (const char* option :
+         {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR", "--fps N",
+          "--scale integer", "Escape", "Space", "Right or .", "Alt+Enter or F11"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
