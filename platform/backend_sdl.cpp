@@ -1,10 +1,13 @@
 // Window backend: stands in for the exclusive full-screen display with a
 // real window through SDL2. The page is shown through the palette over the
-// whole desktop (or in a resizable 640 x 480 window with --windowed),
-// scaled with its aspect ratio kept and sharp pixels: an integer factor
-// where one fits, the rest black. Alt+Enter and F11 switch between the
-// two: the window is made again in the other form and the last page shown
-// in it at once, while the schedule and the scene go on. Flips are paced to
+// whole desktop (or in a resizable 640 x 480 window with --windowed) at the
+// largest 4:3 size with sharp pixels: scaled up by a whole factor, then
+// smoothly down to the size that fits (with --scale integer, the largest
+// whole factor only). A thin dim frame marks the page's borders where it
+// does not fill the output. Alt+Enter and F11 switch between the two: the
+// window is made again in the other form (the window's last size and place
+// kept) and the last page shown in it at once, while the schedule and the
+// scene go on. Flips are paced to
 // 60 a second (or the --fps rate) on an absolute schedule, with vertical
 // sync where the display has it, so the polygons move at the same speed on
 // every display; the wait sleeps. The title says when the motion is paused.
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -67,13 +71,54 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
            std::strstr(text, "Software Rasterizer") != nullptr;
 }
 
+// The program's own title; what SDL shows puts the program's name first.
 constexpr const char* Title = "Dusk Game Console";
-constexpr const char* PausedTitle = "Dusk Game Console (paused)";
+
+// The line around the page where it does not fill the output: dim enough
+// not to draw the eye, bright enough to show where the polygons turn.
+constexpr Uint8 FrameGrey = 0x40;
+
+// Where the page goes in an output, and how it gets there.
+struct Layout {
+    SDL_Rect page{0, 0, 0, 0};
+    // The whole factor the page is first scaled up by when a smooth step
+    // down to page.w x page.h follows; 0 when the page is shown as it is
+    // scaled (a whole factor, or a window too small for the page).
+    int factor = 0;
+};
+
+// The page's place in an output of width x height.
+Layout Fit(int width, int height, bool integerScale) {
+    Layout layout;
+    int w = 0;
+    int h = 0;
+    int whole = std::min(width / PageWidth, height / PageHeight);
+    if (integerScale && whole >= 1) {
+        w = PageWidth * whole;
+        h = PageHeight * whole;
+    } else {
+        // Exactly 4:3, so that each page pixel gets the same width and
+        // height; up to the next whole factor, then down to that.
+        int unit = std::min(width / 4, height / 3);
+        w = unit * 4;
+        h = unit * 3;
+        if (!integerScale && w % PageWidth != 0) {
+            layout.factor = (w + PageWidth - 1) / PageWidth;
+        }
+    }
+    layout.page = SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
+    return layout;
+}
 
 class SdlBackend : public Backend {
   public:
-    SdlBackend(bool windowed, long frames, int fps)
-        : windowed_(windowed), frames_(frames), schedule_(fps) {
+    SdlBackend(bool windowed, bool integerScale, long frames, int fps, const std::string& program)
+        : windowed_(windowed),
+          integerScale_(integerScale),
+          frames_(frames),
+          schedule_(fps),
+          title_(program + " \u2014 " + Title),
+          pausedTitle_(title_ + " (paused)") {
         if (const char* log = std::getenv("POLYHIT_FLIP_LOG")) {
             flipLogPath_ = log;
             flipTimes_.reserve(1 << 20);  // about five hours of frames
@@ -174,7 +219,7 @@ class SdlBackend : public Backend {
     void ShowPaused(bool paused) override {
         paused_ = paused;
         if (window_ != nullptr) {
-            SDL_SetWindowTitle(window_, paused_ ? PausedTitle : Title);
+            SDL_SetWindowTitle(window_, paused_ ? pausedTitle_.c_str() : title_.c_str());
         }
     }
 
@@ -186,8 +231,7 @@ class SdlBackend : public Backend {
     // The window in its present form (windowed_), with what draws into it.
     bool OpenWindow(std::string& error) {
         Uint32 flags = SDL_WINDOW_RESIZABLE;
-        SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                       static_cast<int>(SDL_WINDOWPOS_CENTERED), PageWidth, PageHeight};
+        SDL_Rect place = windowedPlace_;
         if (!windowed_) {
             // Full screen is the window manager's to grant; where there is
             // none (an X server with only this program) the window keeps
@@ -197,8 +241,8 @@ class SdlBackend : public Backend {
                 place = SDL_Rect{0, 0, PageWidth, PageHeight};
             }
         }
-        window_ = SDL_CreateWindow(paused_ ? PausedTitle : Title, place.x, place.y, place.w,
-                                   place.h, flags);
+        window_ = SDL_CreateWindow(paused_ ? pausedTitle_.c_str() : title_.c_str(), place.x,
+                                   place.y, place.w, place.h, flags);
         if (window_ == nullptr) {
             error = SDL_GetError();
             return false;
@@ -243,6 +287,7 @@ class SdlBackend : public Backend {
     }
 
     void CloseWindow() {
+        FreeLarge();
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
             texture_ = nullptr;
@@ -262,6 +307,11 @@ class SdlBackend : public Backend {
     // if it had it, and shows the last page at once, unpaced and uncounted.
     void SwitchScreen() {
         bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        if (windowed_) {
+            // Back in the window, it is where the user last left it.
+            SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+            SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
+        }
         CloseWindow();
         windowed_ = !windowed_;
         std::string error;
@@ -309,14 +359,60 @@ class SdlBackend : public Backend {
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
-        SDL_Rect target = Fit(width, height);
+        Layout layout = Fit(width, height, integerScale_);
+        SDL_Texture* shown = texture_;
+        if (layout.factor > 0 && PrepareLargeTexture(layout.factor)) {
+            // Sharp: up by the whole factor (nearest) into the target, which
+            // the copy below takes smoothly down to the page's size.
+            SDL_SetRenderTarget(renderer_, largeTexture_);
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            shown = largeTexture_;
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderCopy(renderer_, shown, nullptr, &layout.page);
+        const SDL_Rect& placed = layout.page;
+        SDL_Rect frame{placed.x - 1, placed.y - 1, placed.w + 2, placed.h + 2};
+        SDL_SetRenderDrawColor(renderer_, FrameGrey, FrameGrey, FrameGrey, 255);
+        SDL_RenderDrawRect(renderer_, &frame);  // clipped away where the page fills
         SDL_RenderPresent(renderer_);
         if (paced) {
             NoteFlip();
         }
+    }
+
+    // The render target the page is scaled up into by `factor`, shown
+    // with linear filtering; false when the renderer has no targets.
+    bool PrepareLargeTexture(int factor) {
+        if (largeTexture_ != nullptr && largeFactor_ == factor) {
+            return true;
+        }
+        FreeLarge();
+        if (!SDL_RenderTargetSupported(renderer_)) {
+            return false;
+        }
+        largeTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              PageWidth * factor, PageHeight * factor);
+        if (largeTexture_ == nullptr) {
+            return false;
+        }
+        SDL_SetTextureScaleMode(largeTexture_, SDL_ScaleModeLinear);
+        largeFactor_ = factor;
+        return true;
+    }
+
+    void FreeLarge() {
+        if (largeTexture_ != nullptr) {
+            SDL_DestroyTexture(largeTexture_);
+            largeTexture_ = nullptr;
+        }
+        if (largeSurface_ != nullptr) {
+            SDL_FreeSurface(largeSurface_);
+            largeSurface_ = nullptr;
+        }
+        largeFactor_ = 0;
     }
 
     void NoteFlip() {
@@ -357,7 +453,9 @@ class SdlBackend : public Backend {
 
     // Draws the page into the window's own surface: through the palette,
     // scaled to fit, and only the rows that changed since the last frame
-    // once the surface holds a whole frame.
+    // once the surface holds a whole frame. A sharp scale writes the rows
+    // up by the whole factor into a surface of its own, then stretches
+    // the bands of it that hold changed rows smoothly onto the window.
     void ShowDirect(const uint8_t* page, int pitch, const PALETTEENTRY* palette, bool paced) {
         SDL_Surface* surface = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
         if (surface == nullptr) {
@@ -375,10 +473,17 @@ class SdlBackend : public Backend {
                 colours_[i] = SDL_MapRGB(surface->format, palette[i].peRed, palette[i].peGreen,
                                          palette[i].peBlue);
             }
-            target_ = Fit(surface->w, surface->h);
-            columns_.resize(static_cast<size_t>(std::max(target_.w, 0)));
-            for (int x = 0; x < target_.w; ++x) {
-                columns_[static_cast<size_t>(x)] = x * PageWidth / target_.w;
+            Layout layout = Fit(surface->w, surface->h, integerScale_);
+            target_ = layout.page;
+            drawn_ = target_;
+            if (!PrepareLargeSurface(layout.factor, surface)) {
+                FreeLarge();
+            } else {
+                drawn_ = SDL_Rect{0, 0, largeSurface_->w, largeSurface_->h};
+            }
+            columns_.resize(static_cast<size_t>(std::max(drawn_.w, 0)));
+            for (int x = 0; x < drawn_.w; ++x) {
+                columns_[static_cast<size_t>(x)] = x * PageWidth / drawn_.w;
             }
         }
         if (paced) {
@@ -389,7 +494,19 @@ class SdlBackend : public Backend {
         }
         if (whole) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            // The frame just outside the page; the surface clips the sides
+            // where the page reaches the edge.
+            Uint32 grey = SDL_MapRGB(surface->format, FrameGrey, FrameGrey, FrameGrey);
+            const SDL_Rect& p = target_;
+            const SDL_Rect sides[] = {{p.x - 1, p.y - 1, p.w + 2, 1},
+                                      {p.x - 1, p.y + p.h, p.w + 2, 1},
+                                      {p.x - 1, p.y, 1, p.h},
+                                      {p.x + p.w, p.y, 1, p.h}};
+            for (const SDL_Rect& side : sides) {
+                SDL_FillRect(surface, &side, grey);
+            }
         }
+        SDL_Surface* into = largeSurface_ != nullptr ? largeSurface_ : surface;
         rects_.clear();
         int bytes = surface->format->BytesPerPixel;
         for (int y = 0; y < PageHeight; ++y) {
@@ -399,21 +516,25 @@ class SdlBackend : public Backend {
                 continue;
             }
             std::memcpy(last, row, PageWidth);
-            int top = target_.y + y * target_.h / PageHeight;
-            int bottom = target_.y + (y + 1) * target_.h / PageHeight;
+            int top = drawn_.y + y * drawn_.h / PageHeight;
+            int bottom = drawn_.y + (y + 1) * drawn_.h / PageHeight;
             uint8_t* first = nullptr;
             for (int line = top; line < bottom; ++line) {
-                auto* out = static_cast<uint8_t*>(surface->pixels) +
-                            static_cast<ptrdiff_t>(line) * surface->pitch +
-                            static_cast<ptrdiff_t>(target_.x) * bytes;
+                auto* out = static_cast<uint8_t*>(into->pixels) +
+                            static_cast<ptrdiff_t>(line) * into->pitch +
+                            static_cast<ptrdiff_t>(drawn_.x) * bytes;
                 if (first == nullptr) {
                     WriteRow(row, out, bytes);
                     first = out;
                 } else {
-                    std::memcpy(out, first, static_cast<size_t>(target_.w) * bytes);
+                    std::memcpy(out, first, static_cast<size_t>(drawn_.w) * bytes);
                 }
             }
-            if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
+            if (largeSurface_ != nullptr) {
+                for (int band = top / sourceBand_; band <= (bottom - 1) / sourceBand_; ++band) {
+                    bandChanged_[static_cast<size_t>(band)] = 1;
+                }
+            } else if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
                 rects_.back().h += bottom - top;
             } else if (bottom > top) {
                 rects_.push_back(SDL_Rect{target_.x, top, target_.w, bottom - top});
@@ -421,6 +542,9 @@ class SdlBackend : public Backend {
         }
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
+        }
+        if (largeSurface_ != nullptr) {
+            StretchChangedBands(surface);
         }
         if (whole) {
             SDL_UpdateWindowSurface(window_);
@@ -432,8 +556,57 @@ class SdlBackend : public Backend {
         }
     }
 
+    // The surface the page is written into up by `factor`, in the window's
+    // format, with the bands it is stretched down in: as many rows of it as
+    // give a whole number of the window's rows, so that a band stretched
+    // alone gives the rows the whole stretch would. False when the page is
+    // shown without one (no smooth step, or not 32-bit pixels).
+    bool PrepareLargeSurface(int factor, const SDL_Surface* surface) {
+        if (factor <= 0 || surface->format->BytesPerPixel != 4) {
+            return false;
+        }
+        if (largeSurface_ == nullptr || largeFactor_ != factor ||
+            largeSurface_->format->format != surface->format->format) {
+            FreeLarge();
+            largeSurface_ = SDL_CreateRGBSurfaceWithFormat(
+                0, PageWidth * factor, PageHeight * factor, 32, surface->format->format);
+            if (largeSurface_ == nullptr) {
+                return false;
+            }
+            largeFactor_ = factor;
+        }
+        int bands = std::gcd(largeSurface_->h, target_.h);
+        sourceBand_ = largeSurface_->h / bands;
+        targetBand_ = target_.h / bands;
+        bandChanged_.assign(static_cast<size_t>(bands), 0);
+        return true;
+    }
+
+    // Stretches each run of changed bands smoothly onto the page's place
+    // and notes it for the window's update.
+    void StretchChangedBands(SDL_Surface* surface) {
+        int bands = static_cast<int>(bandChanged_.size());
+        for (int band = 0; band < bands;) {
+            if (bandChanged_[static_cast<size_t>(band)] == 0) {
+                ++band;
+                continue;
+            }
+            int end = band;
+            while (end < bands && bandChanged_[static_cast<size_t>(end)] != 0) {
+                bandChanged_[static_cast<size_t>(end)] = 0;
+                ++end;
+            }
+            SDL_Rect from{0, band * sourceBand_, largeSurface_->w, (end - band) * sourceBand_};
+            SDL_Rect to{target_.x, target_.y + band * targetBand_, target_.w,
+                        (end - band) * targetBand_};
+            SDL_SoftStretchLinear(largeSurface_, &from, surface, &to);
+            rects_.push_back(to);
+            band = end;
+        }
+    }
+
     void WriteRow(const uint8_t* row, uint8_t* out, int bytes) const {
-        int width = target_.w;
+        int width = drawn_.w;
         if (bytes == 4 && width % PageWidth == 0) {
             // A whole factor: each page pixel repeated, no column table.
             auto* pixels = reinterpret_cast<uint32_t*>(out);
@@ -480,25 +653,8 @@ class SdlBackend : public Backend {
 
     void WaitForSlot() { SleepUntil(schedule_.Next(MonotonicNs())); }
 
-    // The page's place in an output of width x height.
-    static SDL_Rect Fit(int width, int height) {
-        int factor = std::min(width / PageWidth, height / PageHeight);
-        int w = 0;
-        int h = 0;
-        if (factor >= 1) {
-            w = PageWidth * factor;
-            h = PageHeight * factor;
-        } else if (width * PageHeight < height * PageWidth) {
-            w = width;
-            h = width * PageHeight / PageWidth;
-        } else {
-            h = height;
-            w = height * PageWidth / PageHeight;
-        }
-        return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
-    }
-
     bool windowed_;
+    bool integerScale_;
     long frames_;
     FrameSchedule schedule_;
     SDL_Window* window_ = nullptr;
@@ -515,7 +671,16 @@ class SdlBackend : public Backend {
     int shownHeight_ = 0;
     PALETTEENTRY shownPalette_[256] = {};
     Uint32 colours_[256] = {};
-    SDL_Rect target_{0, 0, 0, 0};
+    SDL_Rect target_{0, 0, 0, 0};  // the page's place in the window
+    SDL_Rect drawn_{0, 0, 0, 0};   // where its rows are written: target_, or all of largeSurface_
+    // The page up by a whole factor before the smooth step down, drawn
+    // with the renderer or directly; its bands of rows, and which changed.
+    SDL_Texture* largeTexture_ = nullptr;
+    SDL_Surface* largeSurface_ = nullptr;
+    int largeFactor_ = 0;
+    int sourceBand_ = 1;
+    int targetBand_ = 1;
+    std::vector<uint8_t> bandChanged_;
     std::string flipLogPath_;
     std::vector<int64_t> flipTimes_;
     bool watching_ = false;
@@ -524,6 +689,11 @@ class SdlBackend : public Backend {
     int rightPresses_ = 0;
     int periodPresses_ = 0;
     bool paused_ = false;
+    std::string title_;
+    std::string pausedTitle_;
+    // The window's place, kept while the whole screen is shown.
+    SDL_Rect windowedPlace_{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                            static_cast<int>(SDL_WINDOWPOS_CENTERED), PageWidth, PageHeight};
     std::vector<uint8_t> last_;  // the page last presented, pitch PageWidth
     PALETTEENTRY lastPalette_[256] = {};
 };
@@ -552,8 +722,9 @@ bool SdlDisplayAvailable(std::string& error) {
     return true;
 }
 
-std::unique_ptr<Backend> MakeSdlBackend(bool windowed, long frames, int fps) {
-    return std::make_unique<SdlBackend>(windowed, frames, fps);
+std::unique_ptr<Backend> MakeSdlBackend(bool windowed, bool integerScale, long frames, int fps,
+                                        const std::string& program) {
+    return std::make_unique<SdlBackend>(windowed, integerScale, frames, fps, program);
 }
 
 }  // namespace platform

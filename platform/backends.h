@@ -10,10 +10,13 @@
 namespace platform {
 
 // A real window through SDL2: the whole desktop, or a 640 x 480 window
-// (Alt+Enter and F11 switch between them), paced at fps frames a second.
-// frames > 0 ends the program after that many frames.
+// (Alt+Enter and F11 switch between them), paced at fps frames a second,
+// the page at the largest 4:3 size or (integerScale) by whole factors
+// only, and the program's name first in the title. frames > 0 ends the
+// program after that many frames.
 bool SdlDisplayAvailable(std::string& error);
-std::unique_ptr<Backend> MakeSdlBackend(bool windowed, long frames, int fps);
+std::unique_ptr<Backend> MakeSdlBackend(bool windowed, bool integerScale, long frames, int fps,
+                                        const std::string& program);
 
 // No display: records every visible page, on a clock of fps flips a
 // second, and reports Escape once `frames` pages are recorded. A path ending in

@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
                          program.c_str(), error.c_str());
             return 1;
         }
-        backend = platform::MakeSdlBackend(options.windowed, options.frames, options.fps);
+        backend =
+            platform::MakeSdlBackend(options.windowed, options.scale == platform::Scale::Integer,
+                                     options.frames, options.fps, program);
     }
     platform::SetBackend(backend.get());
     static char commandLine[1] = {0};
