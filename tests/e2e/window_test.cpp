@@ -33,7 +33,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-const char* const Title = "Dusk Game Console";
+// The program's name first, then the title the program gives its window,
+// as a pattern for xdotool: the dash between them reaches it in the
+// window's WM_NAME, whose encoding is the X library's choice.
+const char* const Title = "polyhit-edges .+ Dusk Game Console";
 
 bool OnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -88,7 +91,7 @@ class XServer {
     // that tests running side by side rarely try the same one. Xvfb's lock
     // file keeps two servers off one display: the second ends at once, and
     // the next display is tried.
-    bool Start(const fs::path& logs, std::string& error) {
+    bool Start(const fs::path& logs, const std::string& screen, std::string& error) {
         // Xvfb started with SIGUSR1 ignored sends it to its parent once it
         // accepts connections; it is held blocked here and waited for.
         struct sigaction action {};
@@ -109,7 +112,7 @@ class XServer {
                 DisplayAnswers(number)) {
                 continue;
             }
-            started = TryDisplay(number, ready, logs);
+            started = TryDisplay(number, ready, logs, screen);
         }
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
         if (!started) {
@@ -122,7 +125,8 @@ class XServer {
     const std::string& name() const { return name_; }
 
   private:
-    bool TryDisplay(int number, const sigset_t& ready, const fs::path& logs) {
+    bool TryDisplay(int number, const sigset_t& ready, const fs::path& logs,
+                    const std::string& screen) {
         timespec none{0, 0};
         while (sigtimedwait(&ready, nullptr, &none) > 0) {
         }
@@ -131,7 +135,7 @@ class XServer {
         options.ignoreUsr1 = true;
         std::string display = ":" + std::to_string(number);
         if (!server_.Start(
-                {"Xvfb", display, "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"},
+                {"Xvfb", display, "-nolisten", "tcp", "-noreset", "-screen", "0", screen + "x24"},
                 options)) {
             return false;
         }
@@ -260,9 +264,11 @@ std::string Describe(const Rect& r) {
            std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
 }
 
-// Palette index 120 (the polygons' edges) and 63 (the counter's text).
+// Palette index 120 (the polygons' edges) and 63 (the counter's text),
+// and the frame around the page where it does not fill its window.
 constexpr uint32_t EdgeGreen = 0x00E000;
 constexpr uint32_t CounterRed = 0xFC0000;
+constexpr uint32_t FrameGrey = 0x404040;
 
 class Window : public ::testing::Test {
   protected:
@@ -281,7 +287,7 @@ class Window : public ::testing::Test {
             fs::copy_file(fs::path(POLYHIT_SOURCE_DIR "/data") / name, work_ / name);
         }
         std::string error;
-        ASSERT_TRUE(server_.Start(logs_, error)) << error;
+        ASSERT_TRUE(server_.Start(logs_, screen_, error)) << error;
     }
 
     e2e::SpawnOptions OnServer() const {
@@ -412,6 +418,7 @@ class Window : public ::testing::Test {
             std::chrono::duration_cast<milliseconds>(since + limit - Clock::now()));
     }
 
+    std::string screen_ = "1280x1024";  // the virtual screen's size
     ScratchDir scratch_;
     fs::path work_;
     fs::path logs_;
@@ -419,44 +426,59 @@ class Window : public ::testing::Test {
     e2e::Child program_;  // declared last: killed before the server goes
 };
 
-// The page's place in a window: the largest whole multiple of 640 x 480
-// that fits, centred.
-Rect PageIn(const Rect& window, int& factor) {
-    factor = std::min(window.width / 640, window.height / 480);
-    Rect page{0, 0, 640 * factor, 480 * factor};
+// The page's place in a window: the largest 4:3 size that fits, centred
+// (scale "sharp"), or the largest whole multiple of 640 x 480 (scale
+// "integer"). `factor` is the whole factor when the page is shown at one,
+// else 0.
+Rect PageIn(const Rect& window, int& factor, bool integer = false) {
+    int unit = std::min(window.width / 4, window.height / 3);
+    Rect page{0, 0, unit * 4, unit * 3};
+    factor = page.width % 640 == 0 ? page.width / 640 : 0;
+    if (integer) {
+        factor = std::min(window.width / 640, window.height / 480);
+        page = Rect{0, 0, 640 * factor, 480 * factor};
+    }
     page.x = window.x + (window.width - page.width) / 2;
     page.y = window.y + (window.height - page.height) / 2;
     return page;
 }
 
-// What is wrong with the screen showing the page at `page`, scaled by
-// `factor`: colour outside it, pixels not in sharp factor x factor blocks,
-// or the counter away from the page's top-left corner. "" when nothing.
-std::string CheckPagePlacement(const Screenshot& shot, const Rect& page, int factor) {
+bool Inside(const Rect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+// What is wrong with the screen showing the page at `page` in `window`,
+// scaled by `factor` (0: by no whole factor): outside the page anything
+// but the dim frame on the line just around it (within the window) and
+// black beyond, pixels not in sharp factor x factor blocks, or the counter
+// away from the page's top-left corner. "" when nothing.
+std::string CheckPagePlacement(const Screenshot& shot, const Rect& window, const Rect& page,
+                               int factor) {
+    const Rect ring{page.x - 1, page.y - 1, page.width + 2, page.height + 2};
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             uint32_t pixel = shot.at(x, y);
-            bool inside =
-                x >= page.x && x < page.x + page.width && y >= page.y && y < page.y + page.height;
-            if (!inside) {
-                if (pixel != 0) {
-                    return "colour outside the page at (" + std::to_string(x) + ", " +
-                           std::to_string(y) + ")";
+            std::string at = " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            if (!Inside(page, x, y)) {
+                uint32_t expected = Inside(ring, x, y) && Inside(window, x, y) ? FrameGrey : 0;
+                if (pixel != expected) {
+                    return (expected == 0 ? "colour outside the page" : "no frame") + at;
                 }
+                continue;
+            }
+            // The counter is drawn at (0, 0), about 16 pixels high and
+            // three digits wide.
+            bool corner = x < page.x + 32 * page.width / 640 && y < page.y + 16 * page.height / 480;
+            if (pixel == CounterRed && !corner) {
+                return "counter colour away from the corner" + at;
+            }
+            if (factor == 0) {
                 continue;
             }
             int blockX = page.x + (x - page.x) / factor * factor;
             int blockY = page.y + (y - page.y) / factor * factor;
             if (pixel != shot.at(blockX, blockY)) {
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                       ") differs from its block's first one";
-            }
-            // The counter is drawn at (0, 0), about 16 pixels high and
-            // three digits wide.
-            bool corner = x < page.x + 32 * factor && y < page.y + 16 * factor;
-            if (pixel == CounterRed && !corner) {
-                return "counter colour away from the corner at (" + std::to_string(x) + ", " +
-                       std::to_string(y) + ")";
+                return "pixel" + at + " differs from its block's first one";
             }
         }
     }
@@ -498,7 +520,7 @@ TEST_F(Window, ShowsThePolygonsAndTheCounterAndEndsOnEscape) {
         int factor = 0;
         Rect page = PageIn(place, factor);
         if (factor >= 1) {
-            EXPECT_EQ(CheckPagePlacement(shot, page, factor), "")
+            EXPECT_EQ(CheckPagePlacement(shot, place, page, factor), "")
                 << "page " << Describe(page) << " scaled by " << factor;
         }
 
@@ -564,14 +586,81 @@ TEST_F(Window, AltEnterAndF11SwitchBetweenFullScreenAndAWindow) {
         EXPECT_GT(shot.Count(EdgeGreen), 200) << "no polygons on the screen";
         EXPECT_GT(shot.Count(CounterRed), 20) << "no counter on the screen";
         int factor = 0;
-        Rect page = PageIn(Geometry(window), factor);
+        Rect place = Geometry(window);
+        Rect page = PageIn(place, factor);
         ASSERT_GE(factor, 1);
-        EXPECT_EQ(CheckPagePlacement(shot, page, factor), "")
+        EXPECT_EQ(CheckPagePlacement(shot, place, page, factor), "")
             << "page " << Describe(page) << " scaled by " << factor;
     }
     Type(window, "Escape");
     ASSERT_TRUE(program_.Wait(milliseconds(3000))) << "still running after Escape";
     EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+}
+
+// A resized and moved window goes back to that size and place after the
+// whole screen, and in it the page takes the largest 4:3 size, framed.
+TEST_F(Window, AltEnterReturnsToTheResizedWindow) {
+    StartProgram({"--windowed"});
+    WaitForScene();
+    std::string window = WaitForWindow();
+    ASSERT_NE(window, "") << ProgramErrors();
+    ASSERT_EQ(Tool({"xdotool", "windowsize", window, "800", "500"}).status, 0);
+    ASSERT_EQ(Tool({"xdotool", "windowmove", window, "100", "60"}).status, 0);
+    ASSERT_NE(WaitForSize(800, 500), "") << "the window was not resized";
+    Type(window, "alt+Return");
+    window = WaitForSize(1280, 1024);
+    ASSERT_NE(window, "") << "no switch to the whole screen; " << ProgramErrors();
+    Type(window, "alt+Return");
+    window = WaitForSize(800, 500);
+    ASSERT_NE(window, "") << "the window came back at another size; " << ProgramErrors();
+    Rect place = Geometry(window);
+    EXPECT_TRUE(place.x == 100 && place.y == 60) << "the window is " << Describe(place);
+
+    Screenshot shot = WaitForScene();
+    int factor = 0;
+    Rect page = PageIn(place, factor);
+    EXPECT_EQ(page.width, 664);  // 800 x 500 holds 664 x 498 at 4:3
+    EXPECT_EQ(CheckPagePlacement(shot, place, page, factor), "") << "page " << Describe(page);
+    Type(window, "Escape");
+    ASSERT_TRUE(program_.Wait(milliseconds(3000))) << "still running after Escape";
+    EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+}
+
+// A screen no whole factor of the page fills, as many laptops have.
+class WideScreen : public Window {
+  protected:
+    WideScreen() { screen_ = "1366x768"; }
+};
+
+// The whole screen of 1366 x 768 shows the page at 1024 x 768 by default,
+// with sharp pixels (most of the edges' and counter's pixels keep their
+// colour), and at 640 x 480 with --scale integer; framed either way.
+TEST_F(WideScreen, FullScreenFillsTheLargest4To3SizeOrAWholeFactor) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Rect page;
+    };
+    const Case cases[] = {
+        {{}, {171, 0, 1024, 768}},
+        {{"--scale", "integer"}, {363, 144, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "sharp" : "integer");
+        StartProgram(c.arguments);
+        Screenshot shot = WaitForScene();
+        std::string window = WaitForWindow();
+        ASSERT_NE(window, "") << ProgramErrors();
+        ASSERT_TRUE(shot.width == 1366 && shot.height == 768);
+        int factor = 0;
+        Rect page = PageIn(Geometry(window), factor, !c.arguments.empty());
+        ASSERT_EQ(Describe(page), Describe(c.page));
+        EXPECT_EQ(CheckPagePlacement(shot, Rect{0, 0, 1366, 768}, page, factor), "");
+        EXPECT_GT(shot.Count(EdgeGreen), 200) << "the edges are blurred";
+        EXPECT_GT(shot.Count(CounterRed), 20) << "the counter is blurred";
+        Type(window, "Escape");
+        ASSERT_TRUE(program_.Wait(milliseconds(3000))) << "still running after Escape";
+        EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+    }
 }
 
 // Space stops the scene (the counter goes on) and says so in the title,
