@@ -2,11 +2,21 @@
 # Runs a program in a real window under Xvfb for a while and reports what
 # it costs: CPU time over wall time, peak resident memory, and how evenly
 # its frames are shown (from the flip log).
-#   tools/measure_window.sh [PROGRAM_BINARY] [SECONDS]
+#   tools/measure_window.sh [PROGRAM_BINARY] [SECONDS] [SCREEN] [PROGRAM_OPTIONS...]
+# SCREEN is the virtual screen's size, such as 1366x768 (1280x1024 when
+# not given); the options replace --windowed, so that "" measures the
+# whole screen.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="${1:-$root/build/release/builds/polyhit-edges}"
 seconds="${2:-10}"
+screen="${3:-1280x1024}"
+options=(--windowed)
+if [ $# -gt 3 ]; then
+  shift 3
+  options=()
+  for option in "$@"; do [ -n "$option" ] && options+=("$option"); done
+fi
 frames=$((seconds * 60))
 work="$(mktemp -d)"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -15,13 +25,13 @@ display=""
 for n in $(seq 150 199); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
 cd "$root/data"
 env DISPLAY="$display" ${MEASURE_ENV:-} POLYHIT_FLIP_LOG="$work/flips.txt" \
-  /usr/bin/time -v -o "$work/time.txt" "$program" --windowed --frames "$frames"
+  /usr/bin/time -v -o "$work/time.txt" "$program" ${options[@]+"${options[@]}"} --frames "$frames"
 
 python3 - "$work/time.txt" "$work/flips.txt" <<'PY'
 import sys, statistics
