@@ -100,10 +100,10 @@ TEST(Options, HelpPrintsTheUsageOnStdout) {
     }
 }
 
-TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
+TEST(Options, BadOptionsGiveOneLineWithTheReasonOnStderrAndStatusTwo) {
     struct Case {
         const char* arguments;
-        const char* reason;  // the first line names it
+        const char* reason;  // the line names it
     };
     const Case cases[] = {
         {"--bogus", "unknown option --bogus"},
@@ -120,6 +120,8 @@ TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
         {"--dir", "--dir needs a value"},
         {"--fps 0", "--fps needs a whole number from 1 to 1000"},
         {"--fps 1001 --capture out.gif --frames 5", "--fps needs a whole number from 1 to 1000"},
+        {"--fps=0", "--fps needs a whole number from 1 to 1000"},
+        {"--windowed=yes", "--windowed takes no value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -128,9 +130,7 @@ TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
         e2e::Result run = folders.Run(Split(c.arguments));
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        std::string firstLine = run.err.substr(0, run.err.find('\n'));
-        EXPECT_EQ(firstLine, ProgramName + ": " + c.reason);
-        EXPECT_NE(run.err.find("\nusage: " + ProgramName + " "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, ProgramName + ": " + c.reason + "; try --help\n");
         EXPECT_EQ(Snapshot(folders.work), before);
     }
 }
