@@ -151,6 +151,22 @@ TEST(Options, NoDisplayAndNoCaptureSaysSoInOneLineAndStatusOne) {
     }
 }
 
+// A POLYHIT_FONT that cannot be opened is named in one line, once for the
+// whole run, and the counter is drawn in the default font.
+TEST(Options, MissingFontIsOneWarningAndTheRunGoesOn) {
+    Folders folders;
+    e2e::SpawnOptions options;
+    options.set = {"POLYHIT_FONT=/nonexistent/font.ttf"};
+    e2e::Result run = folders.Run({"--capture", "frames", "--frames", "40"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("polyhit: POLYHIT_FONT=/nonexistent/font.ttf: cannot open the font", 0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("; using the default font\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(folders.work / "frames" / "frame-00040.png"));
+}
+
 // What a refused start leaves: for each kind of capture target, with and
 // without an earlier capture in its place.
 struct TargetCase {
