@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     platform::Options options;
     std::string error;
     if (!platform::ParseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
-                     platform::Usage(program).c_str());
+        std::fprintf(stderr, "%s: %s; try --help\n", program.c_str(), error.c_str());
         return 2;
     }
     if (options.help) {

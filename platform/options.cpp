@@ -22,22 +22,40 @@ bool WholeNumber(const std::string& value, long min, long max, long& number) {
     return true;
 }
 
+// The GNU form --flag=value: the flag stays in flag and its value goes to
+// value. False for a word with no value in it.
+bool SplitAttachedValue(std::string& flag, std::string& value) {
+    size_t equals = flag.find('=');
+    if (flag.rfind("--", 0) != 0 || equals == std::string::npos) {
+        return false;
+    }
+    value = flag.substr(equals + 1);
+    flag.resize(equals);
+    return true;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
+        std::string attachedValue;
+        bool attached = SplitAttachedValue(flag, attachedValue);
+        if (attached && (flag == "--windowed" || flag == "--help")) {
+            error = flag + " takes no value";
+            return false;
+        }
         if (flag == "--windowed") {
             options.windowed = true;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--capture" || flag == "--frames" || flag == "--dir" ||
                    flag == "--fps" || flag == "--scale") {
-            if (i + 1 >= argc) {
+            if (!attached && i + 1 >= argc) {
                 error = flag + " needs a value";
                 return false;
             }
-            std::string value = argv[++i];
+            std::string value = attached ? attachedValue : argv[++i];
             if (flag == "--capture") {
                 if (value.empty()) {
                     error = "--capture needs a path";
@@ -101,6 +119,7 @@ std::string Usage(const std::string& program) {
            "  --frames N       with --capture: the number of frames to record; without:\n"
            "                   end after N frames\n"
            "  --help           this text\n"
+           "  A value may also follow an equals sign, as in --fps=10.\n"
            "Keys:\n"
            "  Escape           end\n"
            "  Space            pause or resume the motion (the frames go on being shown)\n"

@@ -22,7 +22,9 @@ struct Options {
     int fps = 60;         // frames a second, 1 to 1000
 };
 
-// False, with the reason, for anything the layer does not know.
+// False, with the reason in a few words, for anything the layer does not
+// know. A value follows its option as the next word or after an equals
+// sign (--dir=DIR).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string Usage(const std::string& program);
 

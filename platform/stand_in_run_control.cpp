@@ -1,6 +1,7 @@
 // The user's decisions about the run in the stand-in: the folder the entry
-// was given, the hint of the installed defaults (POLYHIT_INSTALLED_POLYGONS,
-// the install prefix's share/polyhit; none in a web page), and pause and
+// was given, the hint of the default polygons (the source tree's data/ for
+// a program run from its build folder, else POLYHIT_INSTALLED_POLYGONS, the
+// install prefix's share/polyhit; none in a web page), and pause and
 // step from the active backend's key presses. The keys are asked of the
 // backend directly, not through GetAsyncKeyState, so that a frame's calls
 // are the same whether or not the user may pause it.
@@ -13,6 +14,14 @@
 
 #ifndef POLYHIT_INSTALLED_POLYGONS
 #define POLYHIT_INSTALLED_POLYGONS ""
+#endif
+// The source tree's default polygons and the build folder, for the hint of
+// a program run where it was built (none in a web page).
+#ifndef POLYHIT_SOURCE_POLYGONS
+#define POLYHIT_SOURCE_POLYGONS ""
+#endif
+#ifndef POLYHIT_BUILD_FOLDER
+#define POLYHIT_BUILD_FOLDER ""
 #endif
 
 namespace {
@@ -40,7 +49,12 @@ const char* PolygonFolder() {
 }
 
 std::string PolygonRefusalLine(const std::string& refusal) {
-    return refusal + platform::InstalledPolygonsHint(polygonFolder, POLYHIT_INSTALLED_POLYGONS);
+    std::string hint =
+        platform::BuiltPolygonsHint(polygonFolder, POLYHIT_SOURCE_POLYGONS, POLYHIT_BUILD_FOLDER);
+    if (hint.empty()) {
+        hint = platform::InstalledPolygonsHint(polygonFolder, POLYHIT_INSTALLED_POLYGONS);
+    }
+    return refusal + hint;
 }
 
 bool MotionRunsThisFrame() {

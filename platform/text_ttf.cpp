@@ -5,7 +5,8 @@
 // text (a counter that changes twice a second) allocates nothing.
 //
 // Limits: one font at one size; printable ASCII only (other bytes advance
-// like a space); a missing font draws no text (one warning).
+// like a space); a missing font draws no text (one warning); a
+// POLYHIT_FONT that cannot be opened is named once and the default used.
 // Depends on: SDL2_ttf, fonts-dejavu-core.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -59,8 +60,16 @@ class Rasterizer {
             return false;
         }
         TTF_Font* font = nullptr;
-        if (const char* chosen = std::getenv("POLYHIT_FONT")) {
+        const char* chosen = std::getenv("POLYHIT_FONT");
+        if (chosen != nullptr && chosen[0] != '\0') {
             font = TTF_OpenFont(chosen, PointSize);
+            if (font == nullptr) {
+                // Said once, as the font is loaded once; the default goes on.
+                std::fprintf(stderr,
+                             "polyhit: POLYHIT_FONT=%s: cannot open the font (%s); using the "
+                             "default font\n",
+                             chosen, TTF_GetError());
+            }
         }
         for (const char* path : FontPaths) {
             if (font == nullptr) {

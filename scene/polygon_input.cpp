@@ -110,13 +110,54 @@ PolygonInput::PolygonInput()
       systemError(0),
       refusal(PolygonRefusal::None),
       refusedCount(0),
+      utf16(false),
+      countText(),
+      countTaken(0),
+      countSaturated(false),
       stream(nullptr),
       position(0),
       limit(0),
-      ended(false) {}
+      ended(false),
+      atStart(false) {}
 
 PolygonInput::PolygonInput(std::istream& in) : PolygonInput() {
     stream = &in;
+    atStart = true;
+}
+
+void PolygonInput::ReadStart() {
+    atStart = false;
+    // Each byte is looked at only once the ones before it are known not to
+    // end the data.
+    if (Peek(0) == 0xEF && Peek(1) == 0xBB && Peek(2) == 0xBF) {
+        Take();
+        Take();
+        Take();
+    } else if ((Peek(0) == 0xFF && Peek(1) == 0xFE) || (Peek(0) == 0xFE && Peek(1) == 0xFF)) {
+        failed = true;
+        utf16 = true;
+    }
+}
+
+void PolygonInput::TakeCountCharacter(int& length) {
+    countText[length++] = static_cast<char>(Peek(0));
+    Take();
+}
+
+void PolygonInput::KeepCountText(int length, int base) {
+    countTaken = length;
+    int kept = length;
+    if (length == CountMaxLength) {
+        for (int ahead = 0; DigitValue(Peek(ahead), base) >= 0; ++ahead) {
+            if (kept == CountTextRoom) {
+                std::memcpy(countText + kept, "...", 3);
+                kept += 3;
+                break;
+            }
+            countText[kept++] = static_cast<char>(Peek(ahead));
+        }
+    }
+    countText[kept] = '\0';
 }
 
 PolygonInput PolygonInput::Unopened(int error) {
@@ -179,6 +220,9 @@ int PolygonInput::PeekSlowly(int ahead) {
 }
 
 void PolygonInput::ReadCount(int32_t& target) {
+    if (atStart) {
+        ReadStart();
+    }
     if (failed || !SkipWhitespace()) {
         return;
     }
@@ -186,19 +230,16 @@ void PolygonInput::ReadCount(int32_t& target) {
     bool negative = false;
     if (IsSign(Peek(0))) {
         negative = Peek(0) == '-';
-        Take();
-        ++length;
+        TakeCountCharacter(length);
     }
     int base = 10;
     bool sawDigit = false;
     if (length < CountMaxLength && Peek(0) == '0') {
-        Take();
-        ++length;
+        TakeCountCharacter(length);
         sawDigit = true;
         base = 8;
         if (length < CountMaxLength && (Peek(0) == 'x' || Peek(0) == 'X')) {
-            Take();
-            ++length;
+            TakeCountCharacter(length);
             sawDigit = false;  // the prefix needs a hexadecimal digit
             base = 16;
         }
@@ -207,8 +248,7 @@ void PolygonInput::ReadCount(int32_t& target) {
     while (length < CountMaxLength && DigitValue(Peek(0), base) >= 0) {
         value =
             value * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(Peek(0), base));
-        Take();
-        ++length;
+        TakeCountCharacter(length);
         sawDigit = true;
     }
     if (!sawDigit) {
@@ -216,8 +256,10 @@ void PolygonInput::ReadCount(int32_t& target) {
         target = 0;
         return;
     }
+    KeepCountText(length, base);
     // At most 14 digits: the value fits in 64 bits before saturating.
     int64_t signedValue = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    countSaturated = signedValue > INT32_MAX || signedValue < INT32_MIN;
     if (signedValue > INT32_MAX) {
         target = INT32_MAX;
     } else if (signedValue < INT32_MIN) {
@@ -315,6 +357,9 @@ bool PolygonInput::SkipWhitespaceSlowly() {
 }
 
 void PolygonInput::ReadCoordinate(float& target) {
+    if (atStart) {
+        ReadStart();
+    }
     if (failed || !SkipWhitespace()) {
         return;
     }
@@ -458,6 +503,27 @@ float CoordinateValue(const char* text, int length) {
     return CoordinateValueBy(DecimalQuickly, text, length);
 }
 
+namespace {
+
+// The count as the file wrote it, with its value when that is written
+// otherwise (hexadecimal, octal) and known. Digits past the 15 characters
+// the count may have are named only above the limit: with them the number
+// is larger still, whereas below 1 they might make it a count that would do.
+std::string CountAsWritten(const PolygonInput& input, bool withDigitsPast) {
+    std::string text = withDigitsPast ? std::string(input.countText)
+                                      : std::string(input.countText, input.countTaken);
+    std::string value = std::to_string(input.refusedCount);
+    if (text.empty()) {
+        return value;
+    }
+    if (text == value || input.countSaturated || input.refusedCount == 0) {
+        return text;
+    }
+    return text + " (" + value + ")";
+}
+
+}  // namespace
+
 std::string DescribeRefusal(const PolygonInput& input) {
     switch (input.refusal) {
         case PolygonRefusal::None:
@@ -471,10 +537,12 @@ std::string DescribeRefusal(const PolygonInput& input) {
         case PolygonRefusal::CountNotANumber:
             return "the vertex count is not a number";
         case PolygonRefusal::CountBelowOne:
-            return "vertex count " + std::to_string(input.refusedCount) + " is below 1";
+            return "vertex count " + CountAsWritten(input, false) + " is below 1";
         case PolygonRefusal::CountAboveLimit:
-            return "vertex count " + std::to_string(input.refusedCount) + " is above " +
+            return "vertex count " + CountAsWritten(input, true) + " is above " +
                    std::to_string(MaxVertexCount);
+        case PolygonRefusal::WrittenInUtf16:
+            return "written in UTF-16; save it as plain text (ASCII or UTF-8)";
         case PolygonRefusal::NoFirstVertex:
             return "no x and y for the first vertex";
     }

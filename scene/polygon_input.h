@@ -10,6 +10,8 @@
 //    optional exponent (a malformed one is not part of the number); at most
 //    19 characters; stored in single precision, clamped to the finite
 //    normal range.
+// A UTF-8 byte order mark at the very start is passed over; a UTF-16 one
+// fails the first read (the file is text of another kind).
 // Once a read fails, every later read leaves its target unchanged.
 #pragma once
 
@@ -39,6 +41,7 @@ enum class PolygonRefusal {
     CountBelowOne,
     CountAboveLimit,
     NoFirstVertex,
+    WrittenInUtf16,
 };
 
 constexpr int32_t MaxVertexCount = 100000;
@@ -61,6 +64,17 @@ class PolygonInput {
     // Set by the polygon constructor when it can build no polygon.
     PolygonRefusal refusal;
     int32_t refusedCount;
+    // The file begins with a UTF-16 byte order mark.
+    bool utf16;
+    // The count's text as the file has it, for a refusal to name: the
+    // countTaken characters ReadCount took, and after 15 of them the digits
+    // that would continue it (looked at, not taken), up to CountTextRoom
+    // characters in all, then "...".
+    static constexpr int CountTextRoom = 32;
+    char countText[CountTextRoom + 4];
+    int countTaken;
+    // The count's value was cut to 32 bits.
+    bool countSaturated;
 
   private:
     PolygonInput();
@@ -77,6 +91,12 @@ class PolygonInput {
         return PeekSlowly(ahead);
     }
     void Take() { ++position; }
+    // Passes over a UTF-8 byte order mark, or fails on a UTF-16 one.
+    void ReadStart();
+    // Takes the count's next character, kept in countText, and counts it.
+    void TakeCountCharacter(int& length);
+    // Ends the count's text for a refusal; length is what was taken.
+    void KeepCountText(int length, int base);
     int PeekSlowly(int ahead);
     static constexpr int EndOfData = -1;
     static constexpr char TextEndByte = 0x1A;
@@ -95,6 +115,8 @@ class PolygonInput {
     int limit;
     // The stream has nothing more to give.
     bool ended;
+    // No read has looked at the data yet.
+    bool atStart;
 };
 
 // The reason in words a user understands, e.g. "no vertex count".

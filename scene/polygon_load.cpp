@@ -27,6 +27,9 @@ PolygonRefusal CheckCount(const PolygonInput& input, int32_t n) {
     if (input.systemError != 0) {
         return PolygonRefusal::CannotRead;
     }
+    if (input.utf16) {
+        return PolygonRefusal::WrittenInUtf16;
+    }
     if (input.failed) {
         return input.atEnd ? PolygonRefusal::NoCount : PolygonRefusal::CountNotANumber;
     }

@@ -16,6 +16,8 @@
 #include "display/raster.h"
 #include "geometry/heap.h"
 #ifdef POLYHIT_TOOL_PNG
+#include <sys/stat.h>
+
 #include "image/png_writer.h"
 #endif
 #include "scene/world.h"
@@ -30,6 +32,7 @@ struct Options {
     long frames = 0;
     std::string raw;
     std::string png;
+    bool help = false;
 };
 
 #ifdef POLYHIT_TOOL_PNG
@@ -39,53 +42,114 @@ constexpr bool HavePng = false;
 #endif
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: %s --dir DIR --frames N [--raw FILE]%s\n"
-                 "  --dir DIR     folder holding poly1.txt to poly8.txt\n"
-                 "  --frames N    number of frames to simulate\n"
-                 "  --raw FILE    append every frame's 307200 bytes to FILE\n"
-                 "%s",
-                 ToolName, HavePng ? " [--png DIR]" : "",
-                 HavePng ? "  --png DIR     write frame-00001.png onward into DIR\n"
-                         : "  (this build has no --png: it was made without libpng)\n");
+    std::printf(
+        "usage: %s --dir DIR --frames N [--raw FILE]%s\n"
+        "  --dir DIR     folder holding poly1.txt to poly8.txt\n"
+        "  --frames N    number of frames to simulate\n"
+        "  --raw FILE    append every frame's 307200 bytes to FILE\n"
+        "%s"
+        "  --help        this text\n"
+        "Each option's value may also follow an equals sign: --frames=600.\n",
+        ToolName, HavePng ? " [--png DIR]" : "",
+        HavePng ? "  --png DIR     write frame-00001.png onward into DIR, made if missing\n"
+                : "  (this build has no --png: it was made without libpng)\n");
 }
 
-bool ParseFrames(const char* text, long& frames) {
+bool ParseFrames(const std::string& text, long& frames) {
     char* end = nullptr;
     errno = 0;
-    long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 0) {
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value < 0) {
         return false;
     }
     frames = value;
     return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+// False, with what is wrong in error, for arguments the tool cannot run.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool haveFrames = false;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        if (i + 1 >= argc) {
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            continue;
+        }
+        // The GNU form --flag=value as well as --flag value.
+        std::string value;
+        bool inlineValue = false;
+        size_t equals = flag.find('=');
+        if (flag.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = flag.substr(equals + 1);
+            flag.resize(equals);
+            inlineValue = true;
+        }
+        bool known = flag == "--dir" || flag == "--frames" || flag == "--raw" ||
+                     (flag == "--png" && HavePng);
+        if (!known) {
+            error = "unknown option " + flag;
             return false;
         }
-        const char* value = argv[++i];
-        if (flag == "--dir") {
-            options.dir = value;
-        } else if (flag == "--frames") {
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = flag + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (flag == "--frames") {
             if (!ParseFrames(value, options.frames)) {
+                error = "--frames needs a whole number of at least 0, not '" + value + "'";
                 return false;
             }
             haveFrames = true;
+        } else if (value.empty()) {
+            error = flag + " needs a value";
+            return false;
+        } else if (flag == "--dir") {
+            options.dir = value;
         } else if (flag == "--raw") {
             options.raw = value;
-        } else if (flag == "--png" && HavePng) {
-            options.png = value;
         } else {
-            return false;
+            options.png = value;
         }
     }
-    return haveFrames;
+    if (options.help) {
+        return true;
+    }
+    if (!haveFrames) {
+        error = "--frames N is needed";
+        return false;
+    }
+    if (options.raw.empty() && options.png.empty()) {
+        error = HavePng ? "nothing to record: add --raw FILE or --png DIR"
+                        : "nothing to record: add --raw FILE";
+        return false;
+    }
+    return true;
 }
+
+#ifdef POLYHIT_TOOL_PNG
+// The folder of the PNG frames, made when it is missing (one level, as
+// mkdir does); false, with the reason on standard error, when there is no
+// folder to write in.
+bool MakePngFolder(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            return true;
+        }
+        std::fprintf(stderr, "%s: %s: not a folder\n", ToolName, folder.c_str());
+        return false;
+    }
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "%s: %s: cannot make the folder: %s\n", ToolName, folder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+#endif
 
 // One indexed PNG of the frame in the folder; false, with the reason on
 // standard error, when it cannot be written.
@@ -118,11 +182,15 @@ bool WritePngFrame(const std::string& folder, long frame, const unsigned char* p
 int main(int argc, char** argv) {
     std::set_new_handler(OutOfMemory);
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        Usage();
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s: %s; try --help\n", ToolName, error.c_str());
         return 2;
     }
-    std::string error;
+    if (options.help) {
+        Usage();
+        return 0;
+    }
     if (!ApplySpeedSettings(error)) {
         std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
         return 2;
@@ -142,6 +210,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+#ifdef POLYHIT_TOOL_PNG
+    if (!options.png.empty() && !MakePngFolder(options.png)) {
+        return 1;
+    }
+#endif
     std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
     for (long frame = 1; frame <= options.frames; ++frame) {
         world.Update();

@@ -100,10 +100,10 @@ TEST(Options, HelpPrintsTheUsageOnStdout) {
     }
 }
 
-TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
+TEST(Options, BadOptionsGiveOneLineWithTheReasonOnStderrAndStatusTwo) {
     struct Case {
         const char* arguments;
-        const char* reason;  // the first line names it
+        const char* reason;  // the line names it
     };
     const Case cases[] = {
         {"--bogus", "unknown option --bogus"},
@@ -121,6 +121,8 @@ TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
         {"--fps 0", "--fps needs a whole number from 1 to 1000"},
         {"--fps 1001 --capture out.gif --frames 5", "--fps needs a whole number from 1 to 1000"},
         {"--scale smooth", "--scale needs sharp or integer"},
+        {"--fps=0", "--fps needs a whole number from 1 to 1000"},
+        {"--windowed=yes", "--windowed takes no value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -129,9 +131,7 @@ TEST(Options, BadOptionsGiveTheReasonAndUsageOnStderrAndStatusTwo) {
         e2e::Result run = folders.Run(Split(c.arguments));
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        std::string firstLine = run.err.substr(0, run.err.find('\n'));
-        EXPECT_EQ(firstLine, ProgramName + ": " + c.reason);
-        EXPECT_NE(run.err.find("\nusage: " + ProgramName + " "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, ProgramName + ": " + c.reason + "; try --help\n");
         EXPECT_EQ(Snapshot(folders.work), before);
     }
 }
@@ -150,6 +150,22 @@ TEST(Options, NoDisplayAndNoCaptureSaysSoInOneLineAndStatusOne) {
         EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("--capture"), std::string::npos) << run.err;
     }
+}
+
+// A POLYHIT_FONT that cannot be opened is named in one line, once for the
+// whole run, and the counter is drawn in the default font.
+TEST(Options, MissingFontIsOneWarningAndTheRunGoesOn) {
+    Folders folders;
+    e2e::SpawnOptions options;
+    options.set = {"POLYHIT_FONT=/nonexistent/font.ttf"};
+    e2e::Result run = folders.Run({"--capture", "frames", "--frames", "40"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("polyhit: POLYHIT_FONT=/nonexistent/font.ttf: cannot open the font", 0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("; using the default font\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(folders.work / "frames" / "frame-00040.png"));
 }
 
 // What a refused start leaves: for each kind of capture target, with and

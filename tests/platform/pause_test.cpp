@@ -105,4 +105,26 @@ TEST_F(InstalledHint, OnlyWithoutDirWhereNoPolygonFileIsAndTheDefaultsAreInstall
     EXPECT_EQ(platform::InstalledPolygonsHint("", Installed()), "") << "a polygon file is here";
 }
 
+// Run from its build folder (this test's executable lies under "/", not
+// under the scratch folder), a program names the source tree's defaults,
+// relative to the working folder when that is shorter.
+TEST_F(InstalledHint, FromTheBuildFolderNamesTheSourceTreesDefaults) {
+    EXPECT_EQ(platform::BuiltPolygonsHint("", Installed(), "/"), "") << "no defaults there";
+    Put("share", "poly1.txt");
+    EXPECT_EQ(platform::BuiltPolygonsHint("", Installed(), "/"),
+              "; the default polygons are in ../share: add --dir ../share");
+    fs::current_path("/");
+    std::string absolute = fs::canonical(Installed()).string();
+    EXPECT_EQ(platform::BuiltPolygonsHint("", Installed(), "/"),
+              "; the default polygons are in " + absolute.substr(1) + ": add --dir " +
+                  absolute.substr(1));
+    fs::current_path(work_.path() / "work");
+    EXPECT_EQ(platform::BuiltPolygonsHint("", Installed(), work_.str()), "")
+        << "not run from the build folder";
+    EXPECT_EQ(platform::BuiltPolygonsHint("", Installed(), ""), "") << "no build folder known";
+    EXPECT_EQ(platform::BuiltPolygonsHint("data", Installed(), "/"), "") << "--dir given";
+    Put("work", "poly8.txt");
+    EXPECT_EQ(platform::BuiltPolygonsHint("", Installed(), "/"), "") << "a polygon file is here";
+}
+
 }  // namespace

@@ -91,28 +91,57 @@ const HostileFile Rows[] = {
     // Counts in other bases and of 16 or more characters.
     Runs("HexCount", Text("0xA 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10"), 10),
     Runs("OctalCount", Text("010 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10"), 8),
-    Refused("HexCountAboveLimit", Text("0x186A1 1 1"), "vertex count 100001 is above 100000"),
-    Refused("OctalCountAboveLimit", Text("0303241 1 1"), "vertex count 100001 is above 100000"),
-    Refused("NegativeHexCount", Text("-0x1 1 1"), "vertex count -1 is below 1"),
+    Refused("HexCountAboveLimit", Text("0x186A1 1 1"),
+            "vertex count 0x186A1 (100001) is above 100000"),
+    Refused("OctalCountAboveLimit", Text("0303241 1 1"),
+            "vertex count 0303241 (100001) is above 100000"),
+    Refused("NegativeHexCount", Text("-0x1 1 1"), "vertex count -0x1 (-1) is below 1"),
     Refused("HexPrefixAlone", Text("0x 1 1"), "the vertex count is not a number"),
     // The 16th character is not part of the count.
     Refused("SixteenCharacterCountIsZero", Text("0000000000000004 1 1 2 2 3 3 4 4"),
-            "vertex count 0 is below 1"),
+            "vertex count 000000000000000 is below 1"),
     Runs("SixteenthCharacterStartsTheFirstX", Text("0000000000000033 10 20 30 40 50"), 3),
     Refused("SeventeenCharacterHexCount", Text("0x000000000000003 1 1 2 2 3 3"),
-            "vertex count 0 is below 1"),
+            "vertex count 0x0000000000000 is below 1"),
+    // A refusal names the count as written, digits past the 15th included,
+    // never the 32-bit value it was cut to.
+    Refused("SixteenDigitCount", Text("1234567890123456 1 1"),
+            "vertex count 1234567890123456 is above 100000"),
+    Refused("FortyDigitCount", Text(std::string(40, '9') + " 1 1"),
+            "vertex count 99999999999999999999999999999999... is above 100000"),
     Refused("TwentyTwoDigitCount", Text("1000000000000000000003 1 1 2 2 3 3"),
-            "vertex count 2147483647 is above 100000"),
+            "vertex count 1000000000000000000003 is above 100000"),
     Refused("CountMinusOne", Text("-1 1 1"), "vertex count -1 is below 1"),
-    Refused("Count2147483648", Text("2147483648 1 1"), "vertex count 2147483647 is above 100000"),
-    Refused("Count4294967297", Text("4294967297 1 1"), "vertex count 2147483647 is above 100000"),
-    Refused("CountMinus2147483649", Text("-2147483649 1 1"), "vertex count -2147483648 is below 1"),
+    Refused("Count2147483648", Text("2147483648 1 1"), "vertex count 2147483648 is above 100000"),
+    Refused("Count4294967297", Text("4294967297 1 1"), "vertex count 4294967297 is above 100000"),
+    Refused("CountMinus2147483649", Text("-2147483649 1 1"), "vertex count -2147483649 is below 1"),
     Runs("FractionalCount", Text("3.9 1 1 2 2 3 3"), 3),
-    Refused("ByteOrderMark",
-            Text("\xEF\xBB\xBF"
+    // A UTF-8 byte order mark at the start is passed over; UTF-16 is refused.
+    Runs("Utf8ByteOrderMark",
+         Text("\xEF\xBB\xBF"
+              "3 1 1 2 2 3 3"),
+         3),
+    Refused("Utf8ByteOrderMarkAlone", Text("\xEF\xBB\xBF"), "no vertex count"),
+    Refused("Utf8ByteOrderMarkTwice",
+            Text("\xEF\xBB\xBF\xEF\xBB\xBF"
                  "3 1 1 2 2 3 3"),
             "the vertex count is not a number"),
-    Refused("HighBytes", Text("\xFF\xFE\x80\x81"), "the vertex count is not a number"),
+    Refused("Utf8ByteOrderMarkAfterSpace",
+            Text(" \xEF\xBB\xBF"
+                 "3 1 1 2 2 3 3"),
+            "the vertex count is not a number"),
+    Refused("Utf8ByteOrderMarkCutShort", Text("\xEF\xBB"), "the vertex count is not a number"),
+    Refused("Utf16LittleEndian",
+            Text("\xFF\xFE"
+                 "3\0 \0"
+                 "1\0"s),
+            "written in UTF-16; save it as plain text (ASCII or UTF-8)"),
+    Refused("Utf16BigEndian",
+            Text("\xFE\xFF\0"
+                 "3\0 \0"
+                 "1"s),
+            "written in UTF-16; save it as plain text (ASCII or UTF-8)"),
+    Refused("HighBytes", Text("\xFF\x80\x81\xFE"), "the vertex count is not a number"),
     // The byte 0x1A ends the data.
     Refused("TextEndBeforeTheCount",
             Text("\x1A"
@@ -133,7 +162,7 @@ const HostileFile Rows[] = {
     // Ten megabytes of digits, of whitespace.
     Refused(
         "TenMegabyteCount", [] { return std::string(TenMegabytes, '7'); },
-        "vertex count 2147483647 is above 100000"),
+        "vertex count 77777777777777777777777777777777... is above 100000"),
     Refused(
         "TenMegabyteFirstX", [] { return "3 "s + std::string(TenMegabytes, '7'); },
         "no x and y for the first vertex"),

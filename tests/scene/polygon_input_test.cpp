@@ -441,6 +441,78 @@ TEST(PolygonInput, ReadsTheSameWhereverTheDataIsCut) {
     }
 }
 
+// The start of the file: a UTF-8 byte order mark is passed over only
+// there, a UTF-16 one fails the first read; and the count's text as a
+// refusal names it, digits past the 15th included. Each read the same from
+// a whole buffer and from one that gives a character at a time (the
+// count's text outlives the chunk it was read from).
+TEST(PolygonInput, PassesAUtf8MarkAndKeepsTheCountAsWritten) {
+    struct Case {
+        std::string text;
+        int32_t count;
+        bool failed;
+        bool utf16;
+        std::string countText;  // when the read gave a count
+    };
+    const std::vector<Case> cases = {
+        {"\xEF\xBB\xBF"
+         "8 1",
+         8, false, false, "8"},
+        {"\xEF\xBB\xBF", CountBefore, true, false, ""},
+        {"\xEF\xBB\xBF\x1A"
+         "8",
+         CountBefore, true, false, ""},
+        {"\xEF\xBB"
+         "8",
+         0, true, false, ""},
+        {" \xEF\xBB\xBF"
+         "8",
+         0, true, false, ""},
+        {"\xFF\xFE"
+         "8\0"s,
+         CountBefore, true, true, ""},
+        {"\xFE\xFF\0"
+         "8"s,
+         CountBefore, true, true, ""},
+        {"\xFF"
+         "8",
+         0, true, false, ""},
+        {"0x186A1", 100001, false, false, "0x186A1"},
+        {"-00012 1", -10, false, false, "-00012"},
+        {"1234567890123456 7", INT32_MAX, false, false, "1234567890123456"},
+        {"0000000000000017", 1, false, false, "0000000000000017"},
+        {"0x00000000000012g", 1, false, false, "0x00000000000012"},
+        {std::string(40, '9'), INT32_MAX, false, false, std::string(32, '9') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        std::istringstream whole(c.text);
+        TrickleBuffer trickle(c.text);
+        std::istream trickling(&trickle);
+        for (std::istream* stream : {static_cast<std::istream*>(&whole), &trickling}) {
+            PolygonInput input(*stream);
+            int32_t count = CountBefore;
+            input.ReadCount(count);
+            EXPECT_EQ(count, c.count);
+            EXPECT_EQ(input.failed, c.failed);
+            EXPECT_EQ(input.utf16, c.utf16);
+            if (!c.failed) {
+                EXPECT_EQ(std::string(input.countText), c.countText);
+            }
+        }
+    }
+    // The mark is passed over before a coordinate too, when that is the
+    // first read.
+    std::istringstream marked(
+        "\xEF\xBB\xBF"
+        "2.5");
+    PolygonInput input(marked);
+    float x = CoordinateBefore;
+    input.ReadCoordinate(x);
+    EXPECT_FALSE(input.failed);
+    EXPECT_EQ(x, 2.5f);
+}
+
 // A coordinate with enough data after it is scanned straight from the
 // input's chunk, one with little after it through the look-ahead that
 // refills: every case of the table, followed by more data, reads the same

@@ -22,12 +22,14 @@
 // Refusals by name in failure messages.
 static void PrintTo(PolygonRefusal refusal, std::ostream* out) {
     const char* names[] = {
-        "None",          "CannotOpen",      "CannotRead",   "NoCount", "CountNotANumber",
-        "CountBelowOne", "CountAboveLimit", "NoFirstVertex"};
+        "None",          "CannotOpen",      "CannotRead",    "NoCount",       "CountNotANumber",
+        "CountBelowOne", "CountAboveLimit", "NoFirstVertex", "WrittenInUtf16"};
     *out << names[static_cast<int>(refusal)];
 }
 
 namespace {
+
+using namespace std::string_literals;
 
 struct Segment {
     Point start;
@@ -380,10 +382,25 @@ TEST(PolygonLoad, RefusesFilesThatGiveNoPolygon) {
         {"0x 1 1", PolygonRefusal::CountNotANumber, "the vertex count is not a number"},
         {"0 1 1", PolygonRefusal::CountBelowOne, "vertex count 0 is below 1"},
         {"-3 1 1 2 2 3 3", PolygonRefusal::CountBelowOne, "vertex count -3 is below 1"},
-        {"-99999999999 1 1", PolygonRefusal::CountBelowOne, "vertex count -2147483648 is below 1"},
+        {"-99999999999 1 1", PolygonRefusal::CountBelowOne, "vertex count -99999999999 is below 1"},
+        {"-0x1 1 1", PolygonRefusal::CountBelowOne, "vertex count -0x1 (-1) is below 1"},
+        {"000000000000000004 1 1", PolygonRefusal::CountBelowOne,
+         "vertex count 000000000000000 is below 1"},
         {"100001 1 1", PolygonRefusal::CountAboveLimit, "vertex count 100001 is above 100000"},
+        {"0x186A1 1 1", PolygonRefusal::CountAboveLimit,
+         "vertex count 0x186A1 (100001) is above 100000"},
         {"99999999999 1 1", PolygonRefusal::CountAboveLimit,
-         "vertex count 2147483647 is above 100000"},
+         "vertex count 99999999999 is above 100000"},
+        {"1234567890123456 1 1", PolygonRefusal::CountAboveLimit,
+         "vertex count 1234567890123456 is above 100000"},
+        {"\xFF\xFE"
+         "3\0"s,
+         PolygonRefusal::WrittenInUtf16,
+         "written in UTF-16; save it as plain text (ASCII or UTF-8)"},
+        {"\xFE\xFF\0"
+         "3"s,
+         PolygonRefusal::WrittenInUtf16,
+         "written in UTF-16; save it as plain text (ASCII or UTF-8)"},
         {"1", PolygonRefusal::NoFirstVertex, "no x and y for the first vertex"},
         {"3 ", PolygonRefusal::NoFirstVertex, "no x and y for the first vertex"},
         {"1 5", PolygonRefusal::NoFirstVertex, "no x and y for the first vertex"},

@@ -271,6 +271,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "vertex count -4 is below 1"},
         RefusedFile{"CountAboveLimit", 6, Defect::Text, "100001 1 1",
                     "vertex count 100001 is above 100000"},
+        RefusedFile{"CountOfSixteenDigits", 6, Defect::Text, "1234567890123456 1 1",
+                    "vertex count 1234567890123456 is above 100000"},
+        RefusedFile{"Utf16", 3, Defect::Text,
+                    std::string("\xFF\xFE"
+                                "3\0 \0"
+                                "1\0",
+                                8),
+                    "written in UTF-16; save it as plain text (ASCII or UTF-8)"},
         RefusedFile{"NoFirstVertex", 7, Defect::Text, "3 10", "no x and y for the first vertex"}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 

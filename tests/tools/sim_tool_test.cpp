@@ -16,11 +16,14 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr size_t PageBytes = 640 * 480;
 
 struct ToolRun {
     int status;
     std::string err;
+    std::string out;
 };
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -33,9 +36,10 @@ std::string ReadAll(const std::filesystem::path& path) {
 // Runs the tool with arguments (already quoted for the shell).
 ToolRun RunTool(const std::string& tool, const std::string& arguments, const ScratchDir& scratch) {
     std::string errFile = scratch.str() + "/stderr.txt";
-    std::string command = "'" + tool + "' " + arguments + " 2>'" + errFile + "' >/dev/null";
+    std::string outFile = scratch.str() + "/stdout.txt";
+    std::string command = "'" + tool + "' " + arguments + " 2>'" + errFile + "' >'" + outFile + "'";
     int raw = std::system(command.c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(errFile)};
+    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(errFile), ReadAll(outFile)};
     return run;
 }
 
@@ -92,23 +96,91 @@ TEST(SimTool, PngFramesAreNumberedFromOne) {
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "frame-00003.png"));
 }
 
-TEST(SimTool, BadArgumentsPrintTheUsage) {
-    const char* cases[] = {
-        "",                         // nothing
-        "--dir .",                  // no frame count
-        "--frames",                 // flag without value
-        "--frames ten",             // not a number
-        "--frames -1",              // negative
-        "--frames 5x",              // trailing junk
-        "--frames 1 --colour red",  // unknown option
+// The PNG folder is made when it is missing, one level as mkdir makes it,
+// and only once the polygon files are accepted.
+TEST(SimTool, PngFolderIsMadeWhenMissing) {
+    ScratchDir scratch;
+    fs::path frames = scratch.path() / "frames";
+    ToolRun run = RunTool(
+        SIM_CIRCLES_SHOWN,
+        "--dir='" POLYHIT_SOURCE_DIR "/data' --frames=1 --png='" + frames.string() + "'", scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::is_regular_file(frames / "frame-00001.png"));
+
+    fs::path refused = scratch.path() / "refused";
+    run = RunTool(SIM_EDGES,
+                  "--dir '" + scratch.str() + "' --frames 1 --png '" + refused.string() + "'",
+                  scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(refused)) << "made for polygon files that were refused";
+}
+
+TEST(SimTool, PngFolderThatCannotBeMadeIsOneLineAndStatusOne) {
+    struct Case {
+        const char* folder;  // under the scratch folder
+        const char* reason;
     };
-    for (const char* arguments : cases) {
+    const Case cases[] = {
+        {"missing/frames", "cannot make the folder: No such file or directory"},
+        {"file", "not a folder"},
+        {"file/frames", "cannot make the folder: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ScratchDir scratch;
+        scratch.Write("file", "not a folder");
+        std::string folder = scratch.str() + "/" + c.folder;
+        ToolRun run = RunTool(
+            SIM_EDGES, "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 1 --png '" + folder + "'",
+            scratch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "polyhit-sim-edges: " + folder + ": " + c.reason + "\n");
+        EXPECT_FALSE(fs::exists(scratch.path() / "missing"));
+    }
+}
+
+TEST(SimTool, HelpPrintsTheUsageOnStdout) {
+    for (const char* arguments : {"--help", "-h", "--frames 3 --help"}) {
         SCOPED_TRACE(arguments);
         ScratchDir scratch;
-        ToolRun run = RunTool(SIM_EDGES, arguments, scratch);
+        ToolRun run = RunTool(SIM_CIRCLES_SHOWN, arguments, scratch);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("usage: polyhit-sim-circles-shown --dir DIR --frames N", 0), 0u)
+            << run.out;
+        EXPECT_NE(run.out.find("--png DIR"), std::string::npos) << run.out;
+    }
+}
+
+// A usage error is one line naming the problem, never the whole usage.
+TEST(SimTool, BadArgumentsGiveOneLineAndStatusTwo) {
+    struct Case {
+        const char* arguments;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"", "--frames N is needed"},
+        {"--dir . --raw x", "--frames N is needed"},
+        {"--frames", "--frames needs a value"},
+        {"--frames ten", "--frames needs a whole number of at least 0, not 'ten'"},
+        {"--frames -1", "--frames needs a whole number of at least 0, not '-1'"},
+        {"--frames=5x", "--frames needs a whole number of at least 0, not '5x'"},
+        {"--frames=", "--frames needs a whole number of at least 0, not ''"},
+        {"--frames 1 --colour red", "unknown option --colour"},
+        {"--frames 1 --colour=red", "unknown option --colour"},
+        {"--frames 1 extra", "unknown option extra"},
+        {"--frames 1 --dir=", "--dir needs a value"},
+        {"--frames 1", "nothing to record: add --raw FILE or --png DIR"},
+        {"--frames 1 --dir .", "nothing to record: add --raw FILE or --png DIR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ScratchDir scratch;
+        ToolRun run = RunTool(SIM_EDGES, c.arguments, scratch);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("usage: polyhit-sim-edges --dir DIR --frames N"), std::string::npos)
-            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "polyhit-sim-edges: " + std::string(c.problem) + "; try --help\n");
     }
 }
 
