@@ -1,12 +1,16 @@
 # polyhit: one command each for the things a newcomer does.
+#   make          the same as make build
+#   make help     this list
 #   make run      install what is missing, build, and show polyhit-edges on the
 #                 default polygons (PROGRAM=polyhit-circles or
 #                 PROGRAM=polyhit-circles-shown for the others); with no display,
 #                 record ten seconds of the demo to a GIF instead
-#   make test     install what is missing, build, and run every test in a plain
-#                 and a sanitizer build
+#   make test     install what is missing, build the tests, and run every test
+#                 in a plain and a sanitizer build: one line a failing test, its
+#                 output and the summary (the whole log: build/debug/ctest.log
+#                 and build/sanitize/ctest.log)
 #   make capture  record docs/demo.gif
-#   make build    build the release programs and tools
+#   make build    build the release programs and simulation tools
 #   make bench    build the benchmarks and print every figure beside its target
 #   make windows  cross-compile the Windows programs and tools with mingw-w64
 #                 into build/windows and pack polyhit-windows-x86_64.zip
@@ -21,7 +25,7 @@
 #                 build/web (the three programs in WebAssembly, the page, the
 #                 default polygons)
 #   make serve    build the web page and serve build/web on 127.0.0.1
-#                 (WEB_PORT, default 8000)
+#                 (WEB_PORT, default 8000, or the next free port after it)
 #   make test-web the page's tests in Debian's chromium, headless
 #   make install  install the programs, tools, default polygons, manual page
 #                 and desktop entry under PREFIX (default /usr/local)
@@ -53,9 +57,24 @@ FUZZ_BUILD := build/fuzz
 # A report can deadlock in the sanitizer's allocator (a timeout signal that
 # lands inside malloc), so each run is killed two minutes past its time.
 FUZZ_FLAGS := -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=512 -max_len=4096 -print_final_stats=1
+# What make build and make run build of the release preset: the programs and
+# the simulation tools, not the tests and benchmarks it also holds.
+RELEASE_TARGETS = $(PROGRAMS) $(SIM_TOOLS)
+BENCH_TARGETS := frame_bench_edges frame_bench_circles frame_bench_circles_shown collision_bench \
+                 draw_bench scale_bench_edges scale_bench_circles scale_bench_circles_shown \
+                 long_run_edges long_run_circles long_run_circles_shown
 
-.PHONY: deps fuzz-deps windows-deps wine-deps build run capture test test-debug test-sanitize bench \
-        fuzz format windows test-windows clean
+.DEFAULT_GOAL := build
+
+# A PROGRAM that is not one of the three is refused before anything is built.
+ifneq ($(filter run capture,$(MAKECMDGOALS)),)
+ifeq ($(filter $(PROGRAM),$(PROGRAMS)),)
+$(error PROGRAM must be one of: $(PROGRAMS))
+endif
+endif
+
+.PHONY: help deps fuzz-deps windows-deps wine-deps build run capture test test-debug test-sanitize \
+        bench fuzz format windows test-windows clean
 .PHONY: web-deps web-test-deps web serve test-web
 
 # Installs those of the Debian packages given that are missing.
@@ -68,6 +87,10 @@ define install-missing
 	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
 endef
+
+# The comment block at the top of this file.
+help:
+	@awk '/^#/ { sub(/^# ?/, ""); print; next } { exit }' $(firstword $(MAKEFILE_LIST))
 
 deps:
 	$(call install-missing,$(DEB_PACKAGES))
@@ -83,10 +106,9 @@ wine-deps:
 
 build: deps
 	cmake --preset release -DPOLYHIT_WERROR=$(WERROR)
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target $(RELEASE_TARGETS)
 
 run: build
-	@case " $(PROGRAMS) " in *" $(PROGRAM) "*) ;; *) echo "PROGRAM must be one of: $(PROGRAMS)"; exit 2;; esac
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  cd data && ../$(RELEASE)/builds/$(PROGRAM); \
 	else \
@@ -100,16 +122,17 @@ capture: build
 test-debug: deps
 	cmake --preset debug -DPOLYHIT_WERROR=$(WERROR)
 	cmake --build --preset debug -j $(JOBS)
-	ctest --preset debug -j $(JOBS)
+	@sh tools/ctest_brief.sh debug $(JOBS)
 
 test-sanitize: deps
 	cmake --preset sanitize -DPOLYHIT_WERROR=$(WERROR)
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	@sh tools/ctest_brief.sh sanitize $(JOBS)
 
 test: test-debug test-sanitize
 
 bench: build
+	cmake --build --preset release -j $(JOBS) --target $(BENCH_TARGETS)
 	python3 tools/bench_report.py $(RELEASE)
 
 fuzz: deps fuzz-deps
@@ -180,9 +203,17 @@ web: web-deps
 	cmake --preset web -DPOLYHIT_WERROR=$(WERROR)
 	cmake --build --preset web -j $(JOBS)
 
+# A port in use is passed over for the next free one, up to 20 further on.
 serve: web
-	@echo "polyhit's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
-	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
+	@port=$(WEB_PORT); tries=0; \
+	while ! python3 -c 'import socket, sys; s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", int(sys.argv[1])))' $$port 2>/dev/null; do \
+	  tries=$$((tries + 1)); \
+	  if [ $$tries -gt 20 ]; then echo "No free port from $(WEB_PORT) to $$port on 127.0.0.1: set WEB_PORT to another one."; exit 1; fi; \
+	  port=$$((port + 1)); \
+	done; \
+	if [ $$port != $(WEB_PORT) ]; then echo "Port $(WEB_PORT) is in use: serving on $$port instead."; fi; \
+	echo "polyhit's page: http://127.0.0.1:$$port/ (Ctrl-C stops the server)"; \
+	exec python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $$port
 
 # The page's frames are checked against the release simulation tools.
 test-web: deps web web-test-deps
@@ -205,7 +236,7 @@ DEB_TOOL_PACKAGES := dpkg-dev file
 
 install: deps
 	cmake --preset release -DPOLYHIT_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target $(RELEASE_TARGETS) polyhit_manual
 	@target="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
 	if [ -w "$$target" ]; then sudo=""; else sudo="$(SUDO)"; fi; \
 	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(RELEASE)

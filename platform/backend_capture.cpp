@@ -12,12 +12,14 @@
 // slow down shorter frames; each GIF frame stores only the rectangle that
 // changed.
 // Depends on: giflib, libpng.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -33,9 +35,48 @@ namespace {
 constexpr DWORD StartTick = 1000;
 constexpr int PageBytes = PageWidth * PageHeight;
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+// Whether text ends in tail, letters compared without regard to case, so
+// that one.GIF is a GIF as much as one.gif.
+bool EndsWithNoCase(const std::string& text, const std::string& tail) {
+    if (text.size() < tail.size()) {
+        return false;
+    }
+    return std::equal(tail.begin(), tail.end(), text.end() - tail.size(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// Whether name is one a capture writes: frame-, digits, .png.
+bool IsFrameName(const char* name) {
+    const char* prefix = "frame-";
+    if (std::strncmp(name, prefix, 6) != 0) {
+        return false;
+    }
+    const char* digits = name + 6;
+    const char* end = digits;
+    while (std::isdigit(static_cast<unsigned char>(*end)) != 0) {
+        ++end;
+    }
+    return end != digits && std::strcmp(end, ".png") == 0;
+}
+
+// The first frame file in folder, or "" when there is none (or the folder
+// cannot be listed, which writing into it then reports).
+std::string FirstFrameFile(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return "";
+    }
+    std::string found;
+    while (const dirent* entry = readdir(dir)) {
+        if (IsFrameName(entry->d_name)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 std::string GifMessage(int code) {
@@ -50,7 +91,7 @@ class CaptureBackend : public Backend {
           frames_(frames),
           fps_(fps < 1 ? 1 : fps),
           gifStep_((fps_ + 29) / 30),
-          gifMode_(EndsWith(path_, ".gif")) {}
+          gifMode_(EndsWithNoCase(path_, ".gif")) {}
 
     ~CaptureBackend() override { CloseGif(); }
 
@@ -96,6 +137,14 @@ class CaptureBackend : public Backend {
             }
             if (access(path_.c_str(), W_OK | X_OK) != 0) {
                 return Fail(path_ + ": " + std::strerror(errno), error);
+            }
+            // New frames beside those of an earlier run would mix the two;
+            // the old ones are not the program's to remove.
+            std::string old = FirstFrameFile(path_);
+            if (!old.empty()) {
+                return Fail(path_ + ": already holds frame files (" + old +
+                                "); record into a new or empty folder",
+                            error);
             }
             return true;
         }

@@ -46,7 +46,8 @@ void Usage() {
         "usage: %s --dir DIR --frames N [--raw FILE]%s\n"
         "  --dir DIR     folder holding poly1.txt to poly8.txt\n"
         "  --frames N    number of frames to simulate\n"
-        "  --raw FILE    append every frame's 307200 bytes to FILE\n"
+        "  --raw FILE    write every frame's 307200 bytes to FILE, in order (a file\n"
+        "                that is there is replaced)\n"
         "%s"
         "  --help        this text\n"
         "Each option's value may also follow an equals sign: --frames=600.\n",

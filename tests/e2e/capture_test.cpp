@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -432,6 +433,54 @@ TEST(CaptureGif, FileGetsTheSamePermissionsAsAnyNewFile) {
     ASSERT_EQ(stat((work / "out.gif").c_str(), &gif), 0);
     ASSERT_EQ(stat((scratch.path() / "plain.txt").c_str(), &plain), 0);
     EXPECT_EQ(gif.st_mode & 0777, plain.st_mode & 0777);
+}
+
+// A folder that already holds frame files is refused before anything is
+// written, so that no run mixes its frames with an earlier one's; other
+// files are no reason to refuse, and whatever was there stays as it was.
+TEST(CaptureFolder, RefusesAFolderThatAlreadyHoldsFrames) {
+    struct Case {
+        std::vector<std::string> present;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"frame-00004.png"}, true},
+        {{"notes.txt", "frame-123456.png"}, true},
+        {{"notes.txt", "frame-.png", "frame-00001.png.old", "frame-00001.gif"}, false},
+    };
+    const int frames = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present.back());
+        ScratchDir scratch;
+        fs::path work = scratch.path() / "work";
+        fs::path folder = work / "frames";
+        fs::create_directories(folder);
+        CopyDefaults(work);
+        for (const std::string& name : c.present) {
+            std::ofstream(folder / name) << "earlier run: " << name;
+        }
+        e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", frames, scratch);
+        std::set<std::string> expected(c.present.begin(), c.present.end());
+        if (c.refused) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err.find("polyhit-edges: frames: already holds frame files ("), 0u)
+                << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            for (int frame = 1; frame <= frames; ++frame) {
+                expected.insert(FrameName(frame));
+            }
+        }
+        std::set<std::string> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            found.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(found, expected);
+        for (const std::string& name : c.present) {
+            EXPECT_EQ(e2e::ReadFile(folder / name), "earlier run: " + name) << name;
+        }
+    }
 }
 
 // --dir: the polygons come from that folder, whatever the working folder

@@ -203,7 +203,14 @@ TEST(StartRefused, MissingPolygonFileIsOneLineAndLeavesTheFolderAsItWas) {
         auto before = Snapshot(folders.work);
         e2e::Result run = folders.Run({"--capture", c.target, "--frames", "5"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, ProgramName + ": poly3.txt: cannot open: No such file or directory\n");
+        // A folder holding an earlier capture's frames is refused first,
+        // before the polygons are read, as it would be with all of them.
+        bool earlierFrames = c.earlier != nullptr && std::string(c.earlier) == "dir";
+        EXPECT_EQ(run.err,
+                  ProgramName + (earlierFrames
+                                     ? ": frames: already holds frame files (frame-00001.png); "
+                                       "record into a new or empty folder\n"
+                                     : ": poly3.txt: cannot open: No such file or directory\n"));
         EXPECT_EQ(Snapshot(folders.work), before);
     }
 }
