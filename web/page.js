@@ -98,7 +98,11 @@
   }
 
   function showAddressNotes() {
-    byId('address-notes').textContent = Array.from(addressNotes.values()).join('\n');
+    // In the address's order.
+    const order = Array.from(params.keys());
+    byId('address-notes').textContent = Array.from(addressNotes)
+      .sort(([a], [b]) => order.indexOf(a) - order.indexOf(b))
+      .map(([, line]) => line).join('\n');
   }
 
   function show(state, text, hintText) {
