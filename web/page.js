@@ -108,6 +108,7 @@
   function show(state, text, hintText) {
     showPaused(false); // a new state is a new run, or none
     document.body.dataset.state = state;
+    byId('pause').disabled = state !== 'running'; // nothing to pause
     message.textContent = text;
     hint.textContent = hintText;
   }
