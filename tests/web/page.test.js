@@ -117,8 +117,10 @@ afterEach(async () => {
 for (const program of Programs) {
   describe(program, () => {
     test('shows the polygons and the counter at 60 frames a second; Escape ends, Enter starts again', async () => {
+      // Whole factors, so that the screenshot has the page's own colours
+      // (the default scaling is checked under 'scaling').
       const { page, errors, foreign } = await openPage(browser.browser, server.origin,
-        `index.html?program=${program}`);
+        `index.html?program=${program}&scale=integer`);
       await page.setViewport({ width: 800, height: 600 });
       await waitForState(page, 'running');
       await new Promise((resolve) => setTimeout(resolve, 5500));
