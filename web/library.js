@@ -106,9 +106,9 @@ mergeInto(LibraryManager.library, {
         }
         var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
         web.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
-        var now = performance.now();
-        page.flipped(now);
-        web.workFrom = now;
+        page.flipped(performance.now());
+        // The page's scaling of the flip (in flipped) is not the program's work.
+        web.workFrom = performance.now();
         wakeUp();
       }
       requestAnimationFrame(onFrame);
