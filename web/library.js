@@ -1,12 +1,18 @@
 // The browser half of the web backend (platform/backend_web.cpp), linked
 // into each program: the canvas and the 60 Hz (or --fps) schedule its pages
-// are shown on, Escape, the presses of the pause and step keys, the cursor, the counter's glyphs, and the hand-over of
-// failures, pages and the end to the page, which passes its side as
-// Module.polyhitPage (see page.js). Each program started has its own copy.
+// are shown on, Escape, the presses of the pause and step keys (from the
+// keyboard, or from the page's buttons through polyhitPage.press), the
+// cursor, the counter's glyphs, and the hand-over of failures, pages and
+// the end to the page, which passes its side as Module.polyhitPage (see
+// page.js). The page is drawn on polyhitPage.canvas, 640x480; the keys and
+// the cursor belong to polyhitPage.view (the element shown, which the page
+// scales), or to the canvas when there is none. Each program started has
+// its own copy.
 mergeInto(LibraryManager.library, {
   $polyhitWeb: {
     period: 1000 / 60,
     canvas: null,
+    view: null,
     context: null,
     start: 0,
     slot: 0,
@@ -24,7 +30,9 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['polyhitPage'].canvas;
     var context = canvas && canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
     if (!context) return 0;
+    var page = Module['polyhitPage'];
     web.canvas = canvas;
+    web.view = page.view || canvas;
     web.context = context;
     canvas.width = 640;
     canvas.height = 480;
@@ -52,8 +60,12 @@ mergeInto(LibraryManager.library, {
       }
       event.preventDefault();
     };
-    canvas.addEventListener('keydown', web.onKey);
-    canvas.addEventListener('keyup', web.onKey);
+    web.view.addEventListener('keydown', web.onKey);
+    web.view.addEventListener('keyup', web.onKey);
+    // The page's buttons count as presses of the same keys.
+    page.press = function (code) {
+      if (code === 0x20 || code === 0x27 || code === 0xBE) web.presses[code] = (web.presses[code] || 0) + 1;
+    };
     // The schedule counts from here, so that rounding never accumulates.
     web.start = performance.now();
     web.slot = 0;
@@ -64,9 +76,10 @@ mergeInto(LibraryManager.library, {
   polyhit_web_close: function () {
     var web = polyhitWeb;
     if (web.canvas) {
-      web.canvas.removeEventListener('keydown', web.onKey);
-      web.canvas.removeEventListener('keyup', web.onKey);
-      web.canvas.style.cursor = '';
+      web.view.removeEventListener('keydown', web.onKey);
+      web.view.removeEventListener('keyup', web.onKey);
+      web.view.style.cursor = '';
+      Module['polyhitPage'].press = null;
     }
     web.workFrom = -1;
   },
@@ -93,9 +106,9 @@ mergeInto(LibraryManager.library, {
         }
         var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
         web.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
-        var now = performance.now();
-        page.flipped(now);
-        web.workFrom = now;
+        page.flipped(performance.now());
+        // The page's scaling of the flip (in flipped) is not the program's work.
+        web.workFrom = performance.now();
         wakeUp();
       }
       requestAnimationFrame(onFrame);
@@ -128,7 +141,7 @@ mergeInto(LibraryManager.library, {
 
   polyhit_web_show_cursor__deps: ['$polyhitWeb'],
   polyhit_web_show_cursor: function (show) {
-    if (polyhitWeb.canvas) polyhitWeb.canvas.style.cursor = show ? '' : 'none';
+    if (polyhitWeb.canvas) polyhitWeb.view.style.cursor = show ? '' : 'none';
   },
 
   polyhit_web_show_failure: function (line) {

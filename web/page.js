@@ -1,32 +1,67 @@
 // The page around polyhit's programs: starts the chosen program on the
 // polygon files (the user's own where given, the folder's elsewhere), says
 // when it has ended or refused a file and starts it again, scales the
-// canvas, and goes full screen. Everything stays in the browser.
+// page to the stage, and goes full screen. Everything stays in the browser.
 //
 // The page's address takes program=polyhit-edges|polyhit-circles|
 // polyhit-circles-shown, polygons=FOLDER (relative to the page; default
 // polygons), frames=N (end after N frames), fps=N (frames a second, 1 to
-// 1000, instead of 60) and hashes=1 (the SHA-256 of every page World::Draw
-// left, one a line, in #frame-hashes). The body's data-state is loading,
-// running, ended or refused; data-paused is set while the motion is paused,
-// and the title says so.
+// 1000, instead of 60), scale=integer (whole factors only) and hashes=1
+// (the SHA-256 of every page World::Draw left, one a line, in
+// #frame-hashes). A value it cannot use is named in #address-notes and the
+// default taken. The body's data-state is loading, running, ended or
+// refused; data-paused is set while the motion is paused, and the title
+// says so.
+//
+// The program draws on an offscreen 640x480 canvas; each flip is copied to
+// the canvas shown, #screen, as large as the stage allows at 4:3. Sharp
+// (the default): scaled up by a whole factor without smoothing, then down
+// smoothly to the size shown, in device pixels, so pixels stay square and
+// crisp at any size. scale=integer: the largest whole factor in CSS pixels
+// (the largest size that fits where none does), the browser scaling with
+// image-rendering: pixelated.
 'use strict';
 (() => {
   const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-shown'];
-  const PlaceName = /^poly[1-8]\.txt$/;
+  // As on Windows, names are compared without case.
+  const PlaceName = /^poly[1-8]\.txt$/i;
+  const Space = 0x20;
+  const Right = 0x27;
   const KeptTimes = 20000;
 
   const params = new URLSearchParams(location.search);
-  let program = Programs.includes(params.get('program')) ? params.get('program') : Programs[0];
+  const addressNotes = new Map(); // parameter -> the line saying what was wrong with it
+  // The parameter's value where `good` takes it, else null, with a line
+  // saying what the page does instead.
+  function param(name, good, instead) {
+    const value = params.get(name);
+    if (value === null || good(value)) return value;
+    addressNotes.set(name, `${name}=${value} is not ${instead}.`);
+    return null;
+  }
+  let program = param('program', (v) => Programs.includes(v),
+    `one of ${Programs.join(', ')}: showing ${Programs[0]}`) || Programs[0];
   const folder = (params.get('polygons') || 'polygons').replace(/\/+$/, '');
-  const frames = /^[1-9][0-9]{0,8}$/.test(params.get('frames') || '') ? params.get('frames') : null;
+  const frames = param('frames', (v) => /^[1-9][0-9]{0,8}$/.test(v),
+    'a whole number from 1 to 999999999: running until Escape');
   const takesHashes = params.get('hashes') === '1';
-  const fpsParam = params.get('fps') || '';
-  const fps = /^[1-9][0-9]{0,3}$/.test(fpsParam) && Number(fpsParam) <= 1000 ? fpsParam : null;
+  const fps = param('fps', (v) => /^[1-9][0-9]{0,3}$/.test(v) && Number(v) <= 1000,
+    'a whole number from 1 to 1000: 60 frames a second');
+  const wholeScale = param('scale', (v) => v === 'integer' || v === 'sharp',
+    'integer or sharp: scaling sharp') === 'integer';
   const title = document.title;
 
   const byId = (id) => document.getElementById(id);
-  const canvas = byId('screen');
+  const view = byId('screen');
+  const viewContext = view.getContext('2d', { alpha: false });
+  // What the program draws on, and the whole-factor enlargement the sharp
+  // scaling goes through.
+  const canvas = document.createElement('canvas');
+  canvas.width = 640;
+  canvas.height = 480;
+  const enlarged = document.createElement('canvas');
+  const enlargedContext = enlarged.getContext('2d', { alpha: false });
+  let enlargedFactor = 0;
   const stage = byId('stage');
   const message = byId('message');
   const hint = byId('hint');
@@ -41,7 +76,7 @@
   const measures = { flipTimes: [], frameWork: [], conversion: [], firstFrameMs: null };
   window.polyhitMeasures = measures;
 
-  const folderFiles = readFolder();
+  const folderFiles = location.protocol === 'file:' ? null : readFolder();
   let chosen = new Map(); // the user's own files, by place
   let run = null; // the program started last
   let starting = false;
@@ -57,11 +92,23 @@
     document.title = paused ? `${title} (paused)` : title;
     if (paused) document.body.dataset.paused = '';
     else delete document.body.dataset.paused;
+    byId('pause').textContent = paused ? 'Resume' : 'Pause';
+    byId('pause').setAttribute('aria-pressed', String(paused));
+    byId('step').disabled = !paused;
+  }
+
+  function showAddressNotes() {
+    // In the address's order.
+    const order = Array.from(params.keys());
+    byId('address-notes').textContent = Array.from(addressNotes)
+      .sort(([a], [b]) => order.indexOf(a) - order.indexOf(b))
+      .map(([, line]) => line).join('\n');
   }
 
   function show(state, text, hintText) {
     showPaused(false); // a new state is a new run, or none
     document.body.dataset.state = state;
+    byId('pause').disabled = state !== 'running'; // nothing to pause
     message.textContent = text;
     hint.textContent = hintText;
   }
@@ -118,6 +165,12 @@
       if (run && !run.over) run.closing = true;
       return;
     }
+    if (location.protocol === 'file:') {
+      // A page opened as a file may fetch nothing, not even its programs.
+      show('refused', 'This page must be served over http to run.',
+        'Run make serve in polyhit\'s folder, then open http://127.0.0.1:8000/.');
+      return;
+    }
     starting = true;
     startWanted = false;
     const name = program;
@@ -137,17 +190,24 @@
     const context = canvas.getContext('2d', { alpha: false });
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
-    const thisRun = { closing: startWanted, over: false, failure: '', hashed: Promise.resolve() };
+    paint();
+    const thisRun = {
+      closing: startWanted, over: false, failure: '', hashed: Promise.resolve(), side: null,
+      // Where each place's file came from, for naming the folder in a refusal.
+      fromFolder: new Set(),
+    };
     run = thisRun;
     starting = false;
     const side = {
       canvas,
+      view,
       takesPages: takesHashes,
       closeRequested: () => thisRun.closing,
       failed: (line) => { thisRun.failure = line; },
       paused: (paused) => { if (run === thisRun) showPaused(paused); },
       ended: (failed) => finish(thisRun, name, failed),
       flipped: (time) => {
+        paint();
         if (measures.firstFrameMs === null) measures.firstFrameMs = time;
         keep(measures.flipTimes, time);
       },
@@ -162,6 +222,7 @@
           .then((digest) => hashes.append(`${hex(digest)}\n`));
       },
     };
+    thisRun.side = side;
     show('running', '', '');
     factory({
       polyhitPage: side,
@@ -176,13 +237,21 @@
         for (let i = 1; i <= 8; ++i) {
           const place = `poly${i}.txt`;
           const bytes = chosen.has(place) ? chosen.get(place) : files.get(place);
+          if (!chosen.has(place)) thisRun.fromFolder.add(place);
           if (bytes) instance.FS.writeFile(`/polygons/${place}`, bytes);
         }
         instance.FS.chdir('/polygons');
       }],
       onAbort: (what) => finish(thisRun, name, true, `${name} stopped: ${what}`),
     });
-    canvas.focus();
+    view.focus();
+  }
+
+  // The program names a file by its place; one that came from the folder
+  // is named with the folder, as the page's address gave it.
+  function withFolder(thisRun, line) {
+    const place = /^(poly[1-8]\.txt):/.exec(line);
+    return place && thisRun.fromFolder.has(place[1]) ? `${folder}/${line}` : line;
   }
 
   async function finish(thisRun, name, failed, line) {
@@ -194,40 +263,49 @@
     if (startWanted) {
       start();
     } else if (failed) {
-      show('refused', thisRun.failure || `${name} stopped.`,
+      show('refused', thisRun.failure ? withFolder(thisRun, thisRun.failure) : `${name} stopped.`,
         'Choose other files, or press Enter or click to start again.');
     } else {
       show('ended', `${name} ended.`, 'Press Enter or click to start again.');
     }
   }
 
-  // Files named poly1.txt to poly8.txt take those places, the places not
-  // given keep the folder's polygons, and any other name is ignored.
-  async function choose(fileList) {
-    const given = new Map();
-    const ignored = [];
-    await Promise.all(Array.from(fileList, async (file) => {
-      if (!PlaceName.test(file.name)) {
-        ignored.push(file.name);
-        return;
-      }
-      try {
-        given.set(file.name, new Uint8Array(await file.arrayBuffer()));
-      } catch (error) {
-        given.set(file.name, null); // unreadable: the program finds it missing
-      }
-    }));
-    const places = Array.from(given.keys()).sort();
+  // What the page says of the user's files is made from what the program
+  // is given, so the two agree.
+  function showChosen(ignored) {
+    const places = Array.from(chosen.keys()).sort();
     byId('chosen-files').textContent = places.length
       ? `Your files: ${places.join(', ')}; the other places keep the default polygons.`
       : '';
     byId('ignored-files').textContent = ignored.length
-      ? `Ignored (not poly1.txt to poly8.txt): ${ignored.sort().join(', ')}.`
+      ? `Ignored: ${ignored.join(', ')}.`
       : '';
-    if (places.length) {
-      chosen = given;
-      start();
+  }
+
+  // Files named poly1.txt to poly8.txt, in any case, take those places, the
+  // places not given keep the folder's polygons, and any other name is
+  // ignored. A choice with no such file changes nothing that runs.
+  async function choose(fileList) {
+    const taken = new Map(); // place -> file
+    const ignored = [];
+    const files = Array.from(fileList).sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    for (const file of files) {
+      const place = file.name.toLowerCase();
+      if (!PlaceName.test(file.name)) ignored.push(`${file.name} (not poly1.txt to poly8.txt)`);
+      else if (taken.has(place)) ignored.push(`${file.name} (${place} given twice)`);
+      else taken.set(place, file);
     }
+    const given = new Map();
+    await Promise.all(Array.from(taken, async ([place, file]) => {
+      try {
+        given.set(place, new Uint8Array(await file.arrayBuffer()));
+      } catch (error) {
+        given.set(place, null); // unreadable: the program finds it missing
+      }
+    }));
+    if (given.size) chosen = given;
+    showChosen(ignored);
+    if (given.size) start();
   }
 
   function toggleFullscreen() {
@@ -236,24 +314,65 @@
     } else if (stage.requestFullscreen) {
       stage.requestFullscreen().catch(() => {});
     }
-    canvas.focus();
+    view.focus();
   }
 
-  // A whole factor of the page where one fits in the stage's device
-  // pixels, else the largest that fits; aspect kept, black around.
+  // The shown canvas as large as the stage allows at 4:3, in CSS pixels,
+  // its own pixels the device's (sharp) or the page's (scale=integer).
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const width = stage.clientWidth * ratio;
-    const height = stage.clientHeight * ratio;
+    const width = stage.clientWidth;
+    const height = stage.clientHeight;
     const factor = Math.floor(Math.min(width / 640, height / 480));
-    let w = 640 * factor;
-    let h = 480 * factor;
-    if (factor < 1) {
-      w = Math.min(width, (height * 640) / 480);
-      h = (w * 480) / 640;
+    if (wholeScale && factor >= 1) {
+      view.classList.add('whole');
+      view.style.width = `${640 * factor}px`;
+      view.style.height = `${480 * factor}px`;
+      if (view.width !== 640 || view.height !== 480) {
+        view.width = 640;
+        view.height = 480;
+      }
+    } else {
+      // Whole device pixels, so that the browser does not scale it again.
+      view.classList.remove('whole');
+      const w = Math.max(4, Math.floor(Math.min(width * ratio, (height * ratio * 640) / 480)));
+      const h = Math.round((w * 3) / 4);
+      view.style.width = `${w / ratio}px`;
+      view.style.height = `${h / ratio}px`;
+      if (view.width !== w || view.height !== h) {
+        view.width = w;
+        view.height = h;
+      }
     }
-    canvas.style.width = `${w / ratio}px`;
-    canvas.style.height = `${h / ratio}px`;
+    paint();
+  }
+
+  // The program's last page on the shown canvas.
+  function paint() {
+    if (view.width === 640 && view.height === 480) {
+      viewContext.drawImage(canvas, 0, 0);
+      return;
+    }
+    const factor = Math.ceil(view.width / 640);
+    if (factor !== enlargedFactor) {
+      enlarged.width = 640 * factor;
+      enlarged.height = 480 * factor;
+      enlargedFactor = factor;
+    }
+    let source = canvas;
+    if (factor > 1) {
+      enlargedContext.imageSmoothingEnabled = false;
+      enlargedContext.drawImage(canvas, 0, 0, enlarged.width, enlarged.height);
+      source = enlarged;
+    }
+    viewContext.imageSmoothingEnabled = true;
+    viewContext.imageSmoothingQuality = 'high';
+    viewContext.drawImage(source, 0, 0, view.width, view.height);
+  }
+
+  // The pause and step keys' presses, for the buttons.
+  function press(code) {
+    if (run && !run.over && run.side.press) run.side.press(code);
   }
 
   document.addEventListener('keydown', (event) => {
@@ -273,13 +392,15 @@
   });
   stage.addEventListener('click', () => {
     if (stopped()) start();
-    else canvas.focus();
+    else view.focus();
   });
   byId('fullscreen').addEventListener('click', toggleFullscreen);
+  byId('pause').addEventListener('click', () => press(Space));
+  byId('step').addEventListener('click', () => press(Right));
+  byId('choose').addEventListener('click', () => filesInput.click());
   byId('defaults').addEventListener('click', () => {
     chosen = new Map();
-    byId('chosen-files').textContent = '';
-    byId('ignored-files').textContent = '';
+    showChosen([]);
     start();
   });
   filesInput.addEventListener('change', () => {
@@ -291,6 +412,8 @@
   programSelect.addEventListener('change', () => {
     program = programSelect.value;
     params.set('program', program);
+    addressNotes.delete('program');
+    showAddressNotes();
     history.replaceState(null, '', `?${params}`);
     start();
   });
@@ -305,6 +428,11 @@
     choose(event.dataTransfer.files);
   });
   new ResizeObserver(fit).observe(stage);
+  if (!document.fullscreenEnabled) {
+    byId('fullscreen').disabled = true;
+    byId('fullscreen').title = 'This browser cannot show the page full screen';
+  }
+  showAddressNotes();
   fit();
   start();
 })();

@@ -117,8 +117,10 @@ afterEach(async () => {
 for (const program of Programs) {
   describe(program, () => {
     test('shows the polygons and the counter at 60 frames a second; Escape ends, Enter starts again', async () => {
+      // Whole factors, so that the screenshot has the page's own colours
+      // (the default scaling is checked under 'scaling').
       const { page, errors, foreign } = await openPage(browser.browser, server.origin,
-        `index.html?program=${program}`);
+        `index.html?program=${program}&scale=integer`);
       await page.setViewport({ width: 800, height: 600 });
       await waitForState(page, 'running');
       await new Promise((resolve) => setTimeout(resolve, 5500));
@@ -191,89 +193,351 @@ for (const program of Programs) {
 }
 
 // Space pauses (the frames go on, the same page each), '.' and Right step
-// one frame each while paused, Space resumes; the title says paused. With
-// repeats taken out, the pages are the simulation's, none skipped or
-// doubled. At fps=30 the flips come every 33.3 ms.
-describe('the keys and the rate', () => {
-  test('Space pauses and resumes, Right and . step one frame, at fps=30', async () => {
-    const { page, errors } = await openPage(browser.browser, server.origin,
-      'index.html?program=polyhit-edges&hashes=1&fps=30');
-    await waitForState(page, 'running');
-    await page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 30, { timeout: 10000 });
-    await page.focus('#screen');
-    await page.keyboard.press('Space');
-    await page.waitForFunction(() => document.title === 'polyhit (paused)', { timeout: 5000 });
-    const stillFor = () => new Promise((resolve) => setTimeout(resolve, 400));
-    await stillFor();
-    await page.keyboard.press('.');
-    await stillFor();
-    await page.keyboard.press('ArrowRight');
-    await stillFor();
-    await page.keyboard.press('Space');
-    await page.waitForFunction(() => document.title === 'polyhit', { timeout: 5000 });
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    await page.keyboard.press('Escape');
-    await waitForState(page, 'ended', 5000);
-
-    const shown = await pageHashes(page);
-    const distinct = shown.filter((hash, i) => i === 0 || hash !== shown[i - 1]);
-    // Three paused stretches (before, between and after the steps), each
-    // of several frames.
-    const repeats = [];
-    for (let i = 1, run = 0; i <= shown.length; ++i) {
-      if (i < shown.length && shown[i] === shown[i - 1]) {
-        ++run;
-      } else if (run > 0) {
-        repeats.push(run);
-        run = 0;
+// one frame each while paused, Space resumes; the title says paused. The
+// page's Pause and Step buttons, tapped on a phone's touch screen, do the
+// same. With repeats taken out, the pages are the simulation's, none
+// skipped or doubled. At fps=30 the flips come every 33.3 ms.
+describe('pausing and stepping', () => {
+  const ways = [
+    {
+      name: 'Space pauses and resumes, Right and . step one frame, at fps=30',
+      viewport: null,
+      pause: (page) => page.keyboard.press('Space'),
+      steps: [(page) => page.keyboard.press('.'), (page) => page.keyboard.press('ArrowRight')],
+    },
+    {
+      name: 'the Pause and Step buttons, tapped on a phone, do the same',
+      viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      pause: (page) => page.tap('#pause'),
+      steps: [(page) => page.tap('#step'), (page) => page.tap('#step')],
+    },
+  ];
+  for (const way of ways) {
+    test(way.name, async () => {
+      const { page, errors } = await openPage(browser.browser, server.origin,
+        'index.html?program=polyhit-edges&hashes=1&fps=30');
+      if (way.viewport) await page.setViewport(way.viewport);
+      await waitForState(page, 'running');
+      await page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 30, { timeout: 10000 });
+      await page.focus('#screen');
+      await way.pause(page);
+      await page.waitForFunction(() => document.title === 'polyhit (paused)', { timeout: 5000 });
+      const stillFor = () => new Promise((resolve) => setTimeout(resolve, 400));
+      await stillFor();
+      for (const step of way.steps) {
+        await step(page);
+        await stillFor();
       }
-    }
-    assert.equal(repeats.length, 3, `runs of repeated pages: ${repeats}`);
-    assert.ok(repeats.every((run) => run >= 5), `runs of repeated pages: ${repeats}`);
-    assert.deepEqual(distinct, simulatedHashes('polyhit-edges', path.join(root, 'data'), distinct.length));
+      await way.pause(page);
+      await page.waitForFunction(() => document.title === 'polyhit', { timeout: 5000 });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await page.focus('#screen');
+      await page.keyboard.press('Escape');
+      await waitForState(page, 'ended', 5000);
 
-    const times = await page.evaluate(() => window.polyhitMeasures.flipTimes.slice());
-    const intervals = times.slice(1).map((time, i) => time - times[i]);
-    const flipMedian = median(intervals);
-    assert.ok(Math.abs(flipMedian - 1000 / 30) <= 1, `median flip interval ${flipMedian} ms`);
-    assert.deepEqual(errors, []);
+      const shown = await pageHashes(page);
+      const distinct = shown.filter((hash, i) => i === 0 || hash !== shown[i - 1]);
+      // Three paused stretches (before, between and after the steps), each
+      // of several frames.
+      const repeats = [];
+      for (let i = 1, run = 0; i <= shown.length; ++i) {
+        if (i < shown.length && shown[i] === shown[i - 1]) {
+          ++run;
+        } else if (run > 0) {
+          repeats.push(run);
+          run = 0;
+        }
+      }
+      assert.equal(repeats.length, 3, `runs of repeated pages: ${repeats}`);
+      assert.ok(repeats.every((run) => run >= 5), `runs of repeated pages: ${repeats}`);
+      assert.deepEqual(distinct, simulatedHashes('polyhit-edges', path.join(root, 'data'), distinct.length));
+
+      const times = await page.evaluate(() => window.polyhitMeasures.flipTimes.slice());
+      const intervals = times.slice(1).map((time, i) => time - times[i]);
+      const flipMedian = median(intervals);
+      assert.ok(Math.abs(flipMedian - 1000 / 30) <= 1, `median flip interval ${flipMedian} ms`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+
+describe('the page\'s polygon files', () => {
+  const missing = [
+    { polygons: 'scratch/seven', line: 'scratch/seven/poly8.txt: cannot open: No such file or directory' },
+    { polygons: 'nope', line: 'nope/poly1.txt: cannot open: No such file or directory' },
+  ];
+  for (const { polygons, line } of missing) {
+    test(`a file the server does not have is refused as a missing file of its folder (${polygons})`, async () => {
+      const { page } = await openPage(browser.browser, server.origin, `index.html?polygons=${polygons}`);
+      await waitForState(page, 'refused');
+      assert.equal(await text(page, '#message'), line);
+      await page.close();
+    });
+  }
+
+  // Names are compared without case, as on Windows.
+  for (const name of ['poly3.txt', 'Poly3.TXT']) {
+    test(`dropped files take their places, the others keep the defaults, other names are ignored (${name})`, async () => {
+      // What the program should draw: the defaults with poly3.txt replaced.
+      const mixed = path.join(scratch, 'mixed');
+      fs.cpSync(path.join(root, 'data'), mixed, { recursive: true });
+      const poly3 = fs.readFileSync(path.join(awkward, 'shapes/poly3.txt'));
+      fs.writeFileSync(path.join(mixed, 'poly3.txt'), poly3);
+      const expected = simulatedHashes('polyhit-edges', mixed, 120);
+
+      const { page, errors } = await openPage(browser.browser, server.origin,
+        'index.html?program=polyhit-edges&frames=120&hashes=1');
+      await waitForState(page, 'ended', 20000);
+      await page.evaluate((bytes, fileName) => {
+        const files = new DataTransfer();
+        files.items.add(new File([bytes], fileName, { type: 'text/plain' }));
+        files.items.add(new File(['3\n1 1\n'], 'notes.txt', { type: 'text/plain' }));
+        const drop = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
+        document.getElementById('stage').dispatchEvent(drop);
+      }, poly3.toString('latin1'), name);
+      await waitForState(page, 'running', 5000);
+      await waitForState(page, 'ended', 20000);
+      assert.deepEqual(await pageHashes(page), expected);
+      assert.match(await text(page, '#ignored-files'), /notes\.txt/);
+      assert.match(await text(page, '#chosen-files'), /Your files: poly3\.txt;/);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  // A later choice with no polygon file in it changes nothing: the note
+  // still names the refused file, and starting again refuses it again.
+  test('what the page says of the chosen files is what runs', async () => {
+    const bad = path.join(scratch, 'refused/poly2.txt');
+    const notes = path.join(scratch, 'refused/notes.txt');
+    fs.mkdirSync(path.dirname(bad), { recursive: true });
+    fs.writeFileSync(bad, '0\n1 2\n');
+    fs.writeFileSync(notes, 'not polygons\n');
+    const { page } = await openPage(browser.browser, server.origin, 'index.html');
+    await waitForState(page, 'running');
+    const input = await page.$('#files');
+    await input.uploadFile(bad);
+    await waitForState(page, 'refused', 5000);
+    await input.uploadFile(notes);
+    await page.waitForFunction(() => /notes\.txt/.test(document.getElementById('ignored-files').textContent),
+      { timeout: 5000 });
+    assert.match(await text(page, '#chosen-files'), /Your files: poly2\.txt;/);
+    await page.focus('#screen');
+    await page.keyboard.press('Enter');
+    await waitForState(page, 'refused', 5000);
+    assert.equal(await text(page, '#message'), 'poly2.txt: vertex count 0 is below 1');
+
+    await page.click('#defaults');
+    await waitForState(page, 'running', 5000);
+    assert.equal(await text(page, '#chosen-files'), '');
+    await page.close();
+  });
+
+  // Tab goes round every control; Enter on Choose polygon files… opens
+  // the file chooser.
+  test('every control is reached with Tab, and files are chosen from the keyboard', async () => {
+    const good = path.join(scratch, 'keyboard/poly5.txt');
+    fs.mkdirSync(path.dirname(good), { recursive: true });
+    fs.copyFileSync(path.join(root, 'data/poly5.txt'), good);
+    const { page } = await openPage(browser.browser, server.origin, 'index.html');
+    await waitForState(page, 'running');
+    await page.focus('#screen');
+    await page.keyboard.press('Space'); // paused, so that Step can be used too
+    await page.waitForFunction(() => document.body.dataset.paused !== undefined, { timeout: 5000 });
+    const reached = new Set();
+    for (let i = 0; i < 20; ++i) {
+      await page.keyboard.press('Tab');
+      reached.add(await page.evaluate(() => document.activeElement.id));
+    }
+    for (const id of ['program', 'choose', 'defaults', 'pause', 'step', 'fullscreen', 'screen']) {
+      assert.ok(reached.has(id), `#${id} not reached with Tab: ${[...reached]}`);
+    }
+
+    await page.focus('#defaults');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'choose');
+    const chooserShown = page.waitForFileChooser({ timeout: 5000 });
+    // Puppeteer takes the chooser over only once the browser has answered.
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    await page.keyboard.press('Enter');
+    const chooser = await chooserShown;
+    await chooser.accept([good]);
+    await page.waitForFunction(() => /poly5\.txt/.test(document.getElementById('chosen-files').textContent),
+      { timeout: 5000 });
+    await waitForState(page, 'running', 5000);
     await page.close();
   });
 });
 
-describe('the page\'s polygon files', () => {
-  test('a file the server does not have is refused as a missing file', async () => {
-    const { page } = await openPage(browser.browser, server.origin, 'index.html?polygons=scratch/seven');
-    await waitForState(page, 'refused');
-    assert.equal(await page.$eval('#message', (element) => element.textContent),
-      'poly8.txt: cannot open: No such file or directory');
+// A value of the address the page cannot use is named, one line each, and
+// the default taken: the default program, at 60 frames a second.
+describe('the page\'s address', () => {
+  test('values it cannot use are named, and the defaults run', async () => {
+    const { page, errors } = await openPage(browser.browser, server.origin,
+      'index.html?program=bogus&fps=5000&frames=abc&scale=big');
+    await waitForState(page, 'running');
+    const lines = (await text(page, '#address-notes')).split('\n');
+    const named = ['program=bogus', 'fps=5000', 'frames=abc', 'scale=big'];
+    assert.equal(lines.length, named.length, lines.join(' | '));
+    named.forEach((value, i) => assert.ok(lines[i].startsWith(`${value} is not `), lines[i]));
+    assert.equal(await page.$eval('#program', (element) => element.value), 'polyhit-edges');
+    await page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 60, { timeout: 10000 });
+    const times = await page.evaluate(() => window.polyhitMeasures.flipTimes.slice(-60));
+    const flipMedian = median(times.slice(1).map((time, i) => time - times[i]));
+    assert.ok(Math.abs(flipMedian - FramePeriod) <= 0.5, `median flip interval ${flipMedian} ms`);
+    assert.deepEqual(errors, []);
     await page.close();
   });
 
-  test('dropped files take their places, the others keep the defaults, other names are ignored', async () => {
-    // What the program should draw: the defaults with poly3.txt replaced.
-    const mixed = path.join(scratch, 'mixed');
-    fs.cpSync(path.join(root, 'data'), mixed, { recursive: true });
-    const poly3 = fs.readFileSync(path.join(awkward, 'shapes/poly3.txt'));
-    fs.writeFileSync(path.join(mixed, 'poly3.txt'), poly3);
-    const expected = simulatedHashes('polyhit-edges', mixed, 120);
+  test('a page opened as a file says to serve it over http', async () => {
+    const page = await browser.browser.newPage();
+    await page.goto(`file://${path.join(webDir, 'index.html')}`, { waitUntil: 'load' });
+    await waitForState(page, 'refused', 5000);
+    assert.match(await text(page, '#message'), /must be served over http/);
+    assert.match(await text(page, '#hint'), /make serve.*http:\/\/127\.0\.0\.1:8000\//);
+    await page.close();
+  });
+});
 
-    const { page, errors } = await openPage(browser.browser, server.origin,
-      'index.html?program=polyhit-edges&frames=120&hashes=1');
-    await waitForState(page, 'ended', 20000);
-    await page.evaluate((text) => {
-      const files = new DataTransfer();
-      files.items.add(new File([text], 'poly3.txt', { type: 'text/plain' }));
-      files.items.add(new File(['3\n1 1\n'], 'notes.txt', { type: 'text/plain' }));
-      const drop = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
-      document.getElementById('stage').dispatchEvent(drop);
-    }, poly3.toString('latin1'));
-    await waitForState(page, 'running', 5000);
-    await waitForState(page, 'ended', 20000);
-    assert.deepEqual(await pageHashes(page), expected);
-    assert.match(await page.$eval('#ignored-files', (element) => element.textContent), /notes\.txt/);
-    assert.match(await page.$eval('#chosen-files', (element) => element.textContent), /poly3\.txt/);
-    assert.deepEqual(errors, []);
+// The page shown as large as its stage allows at 4:3, in CSS pixels: the
+// whole width of a phone held upright, the whole height of a laptop's or a
+// desktop's screen, and more in full screen. Its canvas has the device's
+// own pixels, so the browser does not blur it again; scale=integer keeps
+// whole factors, drawn pixelated. A dim frame shows the page's borders.
+describe('scaling', () => {
+  const viewports = [
+    { name: 'a phone', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    { name: 'a laptop', width: 1366, height: 768, deviceScaleFactor: 1 },
+    { name: 'a desktop', width: 1920, height: 1080, deviceScaleFactor: 1 },
+  ];
+  // The shown canvas, its stage and how the browser draws it.
+  const measure = (page) => page.evaluate(() => {
+    const view = document.getElementById('screen');
+    const box = view.getBoundingClientRect();
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    return {
+      box: { left: box.left, top: box.top, width: box.width, height: box.height },
+      stage: { left: stage.left, top: stage.top, width: stage.width, height: stage.height },
+      store: { width: view.width, height: view.height },
+      rendering: getComputedStyle(view).imageRendering,
+      ratio: window.devicePixelRatio,
+    };
+  });
+  const near = (actual, expected, what, within = 1) =>
+    assert.ok(Math.abs(actual - expected) <= within, `${what}: ${actual}, not ${expected}`);
+  // The shown canvas's own pixels.
+  const shownPixels = (page) => page.evaluate(() => {
+    const view = document.getElementById('screen');
+    const data = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+    return { width: view.width, height: view.height, data: Array.from(data) };
+  });
+  // Frame 50 as the program draws it: scale=integer shows the canvas's
+  // 640x480 pixels as they are.
+  let frame50 = null;
+  async function drawnFrame50() {
+    if (!frame50) {
+      const { page } = await openPage(browser.browser, server.origin, 'index.html?frames=50&scale=integer');
+      await waitForState(page, 'ended');
+      frame50 = await shownPixels(page);
+      assert.deepEqual([frame50.width, frame50.height], [640, 480]);
+      await page.close();
+    }
+    return frame50;
+  }
+
+  for (const viewport of viewports) {
+    const { name, ...size } = viewport;
+    test(`sharp, the default, on ${name} (${size.width}x${size.height})`, async () => {
+      const drawn = await drawnFrame50();
+      const { page, errors } = await openPage(browser.browser, server.origin, 'index.html?frames=50');
+      await page.setViewport(size);
+      await waitForState(page, 'ended');
+      const { box, stage, store, ratio } = await measure(page);
+      const width = Math.min(stage.width, (stage.height * 4) / 3);
+      near(box.width, width, 'width');
+      near(box.height, (width * 3) / 4, 'height');
+      if (size.width < size.height) near(box.width, size.width, 'width of a phone held upright');
+      else near(box.height, stage.height, 'height');
+      near(box.left - stage.left, (stage.width - box.width) / 2, 'left margin');
+      near(box.top - stage.top, (stage.height - box.height) / 2, 'top margin');
+      near(store.width, box.width * ratio, 'device pixels across');
+      near(store.height, box.height * ratio, 'device pixels down');
+
+      // The frame: just outside the page's left or top border, where the
+      // stage is wider or taller than the page, the screenshot is not black.
+      const png = await page.screenshot({ encoding: 'base64' });
+      const frame = await page.evaluate(async (data, at) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${data}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const scale = image.width / window.innerWidth;
+        const pixel = (x, y) => Array.from(context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data);
+        return at.wide ? pixel(at.left - 0.5, at.top + at.height / 2) : pixel(at.left + at.width / 2, at.top - 0.5);
+      }, png, { ...box, wide: box.width < stage.width - 2 });
+      assert.ok(frame[0] > 30 && frame[0] < 160 && frame[0] === frame[1] && frame[1] === frame[2],
+        `no dim frame: ${frame}`);
+
+      // Sharp: where the page has a lit pixel, the shown pixel over it is
+      // mostly that pixel's colour, not a blur of it and its neighbours (a
+      // smooth scaling alone keeps under a tenth).
+      const shown = await shownPixels(page);
+      let lit = 0;
+      let kept = 0;
+      for (let y = 0; y < shown.height; ++y) {
+        for (let x = 0; x < shown.width; ++x) {
+          const from = (Math.floor((y * 480) / shown.height) * 640 + Math.floor((x * 640) / shown.width)) * 4;
+          const at = (y * shown.width + x) * 4;
+          if (drawn.data[from] + drawn.data[from + 1] + drawn.data[from + 2] < 30) continue;
+          ++lit;
+          const off = [0, 1, 2].reduce((sum, c) => sum + Math.abs(drawn.data[from + c] - shown.data[at + c]), 0);
+          if (off <= 24) ++kept;
+        }
+      }
+      assert.ok(kept / lit > 0.3, `${kept} of ${lit} lit pixels kept their colour`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+
+    test(`scale=integer on ${name}: whole factors, pixelated`, async () => {
+      const { page } = await openPage(browser.browser, server.origin, 'index.html?scale=integer');
+      await page.setViewport(size);
+      await waitForState(page, 'running');
+      const { box, stage, rendering } = await measure(page);
+      const factor = Math.floor(Math.min(stage.width / 640, stage.height / 480));
+      if (factor >= 1) {
+        assert.deepEqual([box.width, box.height], [640 * factor, 480 * factor]);
+        assert.equal(rendering, 'pixelated');
+      } else {
+        near(box.width, stage.width, 'width where no whole factor fits');
+      }
+      await page.close();
+    });
+  }
+
+  // At 1366x768 full screen gives the page the whole screen's height.
+  test('full screen fills the screen', async () => {
+    const { page } = await openPage(browser.browser, server.origin, 'index.html');
+    await page.setViewport({ width: 1366, height: 768 });
+    await waitForState(page, 'running');
+    const before = await measure(page);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    await page.waitForFunction((height) => document.getElementById('screen').getBoundingClientRect().height > height + 10,
+      { timeout: 5000 }, before.box.height);
+    const { box, store } = await measure(page);
+    const [innerWidth, innerHeight] = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    near(box.height, Math.min(innerHeight, (innerWidth * 3) / 4), 'height in full screen');
+    near(store.height, box.height, 'device pixels down');
     await page.close();
   });
 });
