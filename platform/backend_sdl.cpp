@@ -702,12 +702,27 @@ class SdlBackend : public Backend {
 
 bool SdlDisplayAvailable(std::string& error) {
     bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!chosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    x11 = x11 != nullptr && x11[0] != '\0' ? x11 : nullptr;
+    wayland = wayland != nullptr && wayland[0] != '\0' ? wayland : nullptr;
+    if (!chosen && x11 == nullptr && wayland == nullptr) {
         error = "no window system: DISPLAY and WAYLAND_DISPLAY are not set";
         return false;
     }
+    // Only X is named: SDL then tries no other window system, whose
+    // libraries would print lines of their own (Wayland's about
+    // XDG_RUNTIME_DIR) before the one that says what went wrong.
+    if (!chosen && wayland == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    std::string which = chosen ? std::string("the display SDL_VIDEODRIVER names")
+                        : wayland != nullptr
+                            ? std::string("the Wayland display ") + wayland +
+                                  (x11 != nullptr ? std::string(" or the X display ") + x11 : "")
+                            : std::string("the X display ") + x11;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+        error = "cannot connect to " + which + ": " + SDL_GetError();
         return false;
     }
     // SDL falls back to drivers that show nothing; only a driver chosen on
@@ -716,7 +731,7 @@ bool SdlDisplayAvailable(std::string& error) {
     if (!chosen && driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_Quit();
-        error = "no window system: DISPLAY and WAYLAND_DISPLAY are not set";
+        error = "cannot connect to " + which;
         return false;
     }
     return true;

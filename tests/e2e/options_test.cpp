@@ -136,19 +136,34 @@ TEST(Options, BadOptionsGiveOneLineWithTheReasonOnStderrAndStatusTwo) {
     }
 }
 
+// With no window system named, or one named that is not there (no X
+// server on :4019), one line says which display could not be opened.
 TEST(Options, NoDisplayAndNoCaptureSaysSoInOneLineAndStatusOne) {
+    struct Case {
+        const char* display;  // null: DISPLAY unset
+        const char* says;
+    };
+    const Case cases[] = {
+        {nullptr, "no window system: DISPLAY and WAYLAND_DISPLAY are not set"},
+        {":4019", "cannot connect to the X display :4019"},
+    };
     Folders folders;
-    e2e::SpawnOptions options;
-    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    for (const char* arguments : {"", "--windowed", "--frames 10"}) {
-        SCOPED_TRACE(arguments);
-        e2e::Result run = folders.Run(Split(arguments), options);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(Lines(run.err), 1u) << run.err;
-        EXPECT_EQ(run.err.rfind(ProgramName + ": ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("--capture"), std::string::npos) << run.err;
+    for (const Case& c : cases) {
+        e2e::SpawnOptions options;
+        options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"};
+        if (c.display != nullptr) {
+            options.set = {std::string("DISPLAY=") + c.display};
+        }
+        for (const char* arguments : {"", "--windowed", "--frames 10"}) {
+            SCOPED_TRACE(std::string(c.says) + ", " + arguments);
+            e2e::Result run = folders.Run(Split(arguments), options);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(Lines(run.err), 1u) << run.err;
+            EXPECT_EQ(run.err.rfind(ProgramName + ": no display to open (" + c.says, 0), 0u)
+                << run.err;
+            EXPECT_NE(run.err.find("--capture"), std::string::npos) << run.err;
+        }
     }
 }
 
