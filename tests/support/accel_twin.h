@@ -44,8 +44,10 @@ class TwinWorlds {
         size_t bytes = static_cast<size_t>(pitch) * ScreenHeight;
         Draw(fast, fastPage, pitch, bytes);
         Draw(plain, plainPage, pitch, bytes);
+        StateInto(fast, fastState_);
+        StateInto(plain, plainState_);
         std::ostringstream what;
-        if (!SameBits(StateOf(fast), StateOf(plain))) {
+        if (!SameBits(fastState_, plainState_)) {
             what << "frame " << frame << ": positions or velocities differ";
             return what.str();
         }
@@ -62,9 +64,11 @@ class TwinWorlds {
         return "";
     }
 
-    // Every velocity, circle centre and edge end point, polygon by polygon.
-    static std::vector<double> StateOf(World& world) {
-        std::vector<double> values;
+    // Every velocity, circle centre and edge end point, polygon by polygon,
+    // into values (its storage kept from frame to frame, so that long runs
+    // do not churn the allocator).
+    static void StateInto(World& world, std::vector<double>& values) {
+        values.clear();
         Visit<Polygon>(world.polygons, [&](Polygon* p) {
             values.insert(values.end(),
                           {p->velocity->x, p->velocity->y, p->boundingCircle->centre->x,
@@ -73,7 +77,6 @@ class TwinWorlds {
                 values.insert(values.end(), {e->start.x, e->start.y, e->end.x, e->end.y});
             });
         });
-        return values;
     }
 
     std::string fastRefusal;
@@ -82,6 +85,9 @@ class TwinWorlds {
     World plain;
 
   private:
+    std::vector<double> fastState_;
+    std::vector<double> plainState_;
+
     static void Draw(World& world, unsigned char* page, int32_t pitch, size_t bytes) {
         std::memset(page, 0, bytes);
         lockedPixels = page;
