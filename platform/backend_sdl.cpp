@@ -723,6 +723,7 @@ bool SdlDisplayAvailable(std::string& error) {
                             : std::string("the X display ") + x11;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = "cannot connect to " + which + ": " + SDL_GetError();
+        SDL_Quit();  // what a failed start leaves open (its D-Bus link)
         return false;
     }
     // SDL falls back to drivers that show nothing; only a driver chosen on

@@ -152,7 +152,10 @@ TEST(Options, NoDisplayAndNoCaptureSaysSoInOneLineAndStatusOne) {
         e2e::SpawnOptions options;
         options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"};
         if (c.display != nullptr) {
-            options.set = {std::string("DISPLAY=") + c.display};
+            // Trying the display loads the system's display and D-Bus
+            // libraries, whose own allocations the leak checker would
+            // report (as for the window tests).
+            options.set = {std::string("DISPLAY=") + c.display, "ASAN_OPTIONS=detect_leaks=0"};
         }
         for (const char* arguments : {"", "--windowed", "--frames 10"}) {
             SCOPED_TRACE(std::string(c.says) + ", " + arguments);
