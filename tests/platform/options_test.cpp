@@ -8,6 +8,19 @@
 
 namespace {
 
+// ParseOptions on the program's name followed by the arguments.
+bool Parse(const std::vector<std::string>& arguments, platform::Options& options,
+           std::string& error) {
+    std::vector<std::string> words = {"polyhit-edges"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    return platform::ParseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+}
+
 struct OptionsCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -23,17 +36,9 @@ class ParseOptionsTable : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(ParseOptionsTable, AcceptsWhatItKnowsAndNamesWhatItRefuses) {
     const OptionsCase& c = GetParam();
-    std::vector<std::string> words = {"polyhit-edges"};
-    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
     platform::Options options;
     std::string error;
-    bool accepted =
-        platform::ParseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+    bool accepted = Parse(c.arguments, options, error);
     ASSERT_EQ(accepted, c.accepted) << error;
     if (!accepted) {
         EXPECT_EQ(error, c.error);
@@ -212,22 +217,14 @@ TEST(ParseOptions, DirAndFps) {
         {{"--fps", "99999999999999999999"}, "", 0, FpsRange},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words = {"polyhit-edges"};
-        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-        std::string trace;
-        for (const std::string& word : words) {
+        std::string trace = "polyhit-edges ";
+        for (const std::string& word : c.arguments) {
             trace += word + " ";
         }
         SCOPED_TRACE(trace);
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
         platform::Options options;
         std::string error;
-        bool accepted =
-            platform::ParseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+        bool accepted = Parse(c.arguments, options, error);
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(accepted, c.error.empty());
         if (accepted) {
@@ -255,17 +252,10 @@ TEST(ParseOptions, Scale) {
         {{"--scale", "2"}, platform::Scale::Sharp, Names},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words = {"polyhit-edges"};
-        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.back());
         platform::Options options;
         std::string error;
-        bool accepted =
-            platform::ParseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+        bool accepted = Parse(c.arguments, options, error);
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(accepted, c.error.empty());
         if (accepted) {
