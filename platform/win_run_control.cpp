@@ -1,8 +1,10 @@
 // The user's decisions about the run on Windows: the polygon files are read
 // from the working folder (the programs take no options there), a refusal
 // is shown as it is, and Space, Right and '.' pause and step through
-// GetAsyncKeyState while the program's window is in front. The paused
-// state shows in the window's title, which the taskbar and Alt+Tab show.
+// GetAsyncKeyState while the program's window is in front. The window's
+// title, which the taskbar and Alt+Tab show, names the program first once
+// its window is in front, and says when it is paused; the window is still
+// made with the title the program gives.
 // Full screen is the exclusive display mode the program owns, so there is
 // no window to switch to.
 //
@@ -19,8 +21,27 @@
 
 namespace {
 
-constexpr const char* Title = "Dusk Game Console";
-constexpr const char* PausedTitle = "Dusk Game Console (paused)";
+// "polyhit-edges — Dusk Game Console", from the file the program runs
+// from, and " (paused)" after it while paused.
+std::wstring ShownTitle(bool paused) {
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length < MAX_PATH ? length : 0);
+    size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) {
+        name.erase(0, slash + 1);
+    }
+    if (name.size() > 4 && (name.compare(name.size() - 4, 4, L".exe") == 0 ||
+                            name.compare(name.size() - 4, 4, L".EXE") == 0)) {
+        name.resize(name.size() - 4);
+    }
+    std::wstring title = name.empty() ? L"" : name + L" \u2014 ";
+    title += L"Dusk Game Console";
+    if (paused) {
+        title += L" (paused)";
+    }
+    return title;
+}
 
 // Presses of one key, seen as the key going down between two frames (or
 // pressed and released since the last read).
@@ -45,6 +66,7 @@ struct RunControl {
     KeyPresses space{VK_SPACE};
     KeyPresses right{VK_RIGHT};
     KeyPresses period{VK_OEM_PERIOD};
+    bool titled = false;
 };
 
 RunControl& TheRunControl() {
@@ -71,8 +93,9 @@ bool MotionRunsThisFrame() {
     int steps = control.right.Take(ours) + control.period.Take(ours);
     bool wasPaused = control.pause.paused();
     bool runs = control.pause.Frame(toggles, steps);
-    if (control.pause.paused() != wasPaused && ours) {
-        SetWindowTextA(front, control.pause.paused() ? PausedTitle : Title);
+    if (ours && (!control.titled || control.pause.paused() != wasPaused)) {
+        SetWindowTextW(front, ShownTitle(control.pause.paused()).c_str());
+        control.titled = true;
     }
     return runs;
 }

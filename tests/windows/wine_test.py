@@ -250,7 +250,7 @@ def test_screen_and_pacing(wine, build, runs):
         process = wine.start(folder / f"{program}.exe", [], folder, {"POLYHIT_FLIP_LOG": "flips.log"})
         try:
             pid = program_pid(process, f"{program}.exe")
-            shown = focus_window(wine.env, "^Dusk Game Console$")
+            shown = focus_window(wine.env, "^(.+ )?Dusk Game Console$")
             if not check(pid is not None and shown, f"{program}: starts and shows its window"):
                 continue
             time.sleep(1.0)
@@ -272,7 +272,7 @@ def test_screen_and_pacing(wine, build, runs):
             memory = peak_memory_mb(pid)
             helpers = {name: (100 * (cpu - start_wine.get(name, (0, 0))[0]) / wall, memory)
                        for name, (cpu, memory) in wine_usage().items()}
-            focus_window(wine.env, "^Dusk Game Console$")
+            focus_window(wine.env, "^(.+ )?Dusk Game Console$")
             pressed = time.monotonic()
             press(wine.env, "Escape")
             try:
@@ -320,11 +320,13 @@ def test_pause_and_step(wine, build, runs):
     folder = fresh_folder(runs / "pause", ROOT / "data", [build / "builds" / f"{program}.exe"])
     process = wine.start(folder / f"{program}.exe", [], folder)
     try:
-        if not check(focus_window(wine.env, "^Dusk Game Console$"), "pause: the window shows"):
+        if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), "pause: the window shows"):
             return
+        check(focus_window(wine.env, f"^{program} .+ Dusk Game Console$"),
+              "title: the program's name comes first once its window is in front")
         time.sleep(1.0)
         press(wine.env, "space")
-        paused_title = focus_window(wine.env, "^Dusk Game Console \\(paused\\)$")
+        paused_title = focus_window(wine.env, f"^{program} .+ Dusk Game Console \\(paused\\)$")
         check(paused_title, "pause: Space pauses, and the title says so")
         time.sleep(0.3)
         still = scene_of(screenshot(wine.env, folder / "paused-1.png"))
@@ -338,7 +340,7 @@ def test_pause_and_step(wine, build, runs):
         check(stepped != still and scene_of(screenshot(wine.env, folder / "stepped-2.png")) == stepped,
               "pause: Right moves it one step and it stands still again")
         press(wine.env, "space")
-        check(focus_window(wine.env, "^Dusk Game Console$"), "pause: Space resumes")
+        check(focus_window(wine.env, f"^{program} .+ Dusk Game Console$"), "pause: Space resumes")
         time.sleep(0.3)
         check(scene_of(screenshot(wine.env, folder / "running.png")) != stepped,
               "pause: the scene moves again")
