@@ -187,15 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown option extra"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
-// --dir and --fps: the folder as given, the rate's range and its errors.
-TEST(ParseOptions, DirAndFps) {
+// --dir, --fps and --scale: the folder as given, the rate's range, the
+// scale's two names (sharp by default), and their errors.
+TEST(ParseOptions, DirFpsAndScale) {
     struct Case {
         std::vector<std::string> arguments;
-        std::string dir;    // when accepted
-        int fps;            // when accepted
-        std::string error;  // empty: accepted
+        std::string dir;                                 // when accepted
+        int fps;                                         // when accepted
+        std::string error;                               // empty: accepted
+        platform::Scale scale = platform::Scale::Sharp;  // when accepted
     };
     const std::string FpsRange = "--fps needs a whole number from 1 to 1000";
+    const std::string ScaleNames = "--scale needs sharp or integer";
     const Case cases[] = {
         {{}, "", 60, ""},
         {{"--dir", "/usr/share/polyhit"}, "/usr/share/polyhit", 60, ""},
@@ -215,6 +218,13 @@ TEST(ParseOptions, DirAndFps) {
         {{"--fps", "-30"}, "", 0, FpsRange},
         {{"--fps", "30.5"}, "", 0, FpsRange},
         {{"--fps", "99999999999999999999"}, "", 0, FpsRange},
+        {{"--scale", "integer"}, "", 60, "", platform::Scale::Integer},
+        {{"--scale=integer", "--fps", "30"}, "", 30, "", platform::Scale::Integer},
+        {{"--scale", "integer", "--scale", "sharp"}, "", 60, "", platform::Scale::Sharp},
+        {{"--scale"}, "", 0, "--scale needs a value"},
+        {{"--scale", ""}, "", 0, ScaleNames},
+        {{"--scale", "Integer"}, "", 0, ScaleNames},
+        {{"--scale", "2"}, "", 0, ScaleNames},
     };
     for (const Case& c : cases) {
         std::string trace = "polyhit-edges ";
@@ -230,35 +240,6 @@ TEST(ParseOptions, DirAndFps) {
         if (accepted) {
             EXPECT_EQ(options.dir, c.dir);
             EXPECT_EQ(options.fps, c.fps);
-        }
-    }
-}
-
-// --scale: sharp by default, either name as given, anything else refused.
-TEST(ParseOptions, Scale) {
-    struct Case {
-        std::vector<std::string> arguments;
-        platform::Scale scale;  // when accepted
-        std::string error;      // empty: accepted
-    };
-    const std::string Names = "--scale needs sharp or integer";
-    const Case cases[] = {
-        {{}, platform::Scale::Sharp, ""},
-        {{"--scale", "integer"}, platform::Scale::Integer, ""},
-        {{"--scale", "integer", "--scale", "sharp"}, platform::Scale::Sharp, ""},
-        {{"--scale"}, platform::Scale::Sharp, "--scale needs a value"},
-        {{"--scale", ""}, platform::Scale::Sharp, Names},
-        {{"--scale", "Integer"}, platform::Scale::Sharp, Names},
-        {{"--scale", "2"}, platform::Scale::Sharp, Names},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.back());
-        platform::Options options;
-        std::string error;
-        bool accepted = Parse(c.arguments, options, error);
-        EXPECT_EQ(error, c.error);
-        ASSERT_EQ(accepted, c.error.empty());
-        if (accepted) {
             EXPECT_EQ(options.scale, c.scale);
         }
     }
