@@ -25,12 +25,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/backends.h"
 #include "platform/frame_schedule.h"
+#include "platform/sharp_scale.h"
 #include "platform/stand_in_ddraw.h"
 
 namespace platform {
@@ -69,6 +70,14 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
     const char* text = reinterpret_cast<const char*>(name);
     return std::strstr(text, "llvmpipe") != nullptr || std::strstr(text, "softpipe") != nullptr ||
            std::strstr(text, "Software Rasterizer") != nullptr;
+}
+
+// False when the machine has no graphics device for OpenGL to use (no
+// /dev/dri), where a renderer would only load a software rasterizer, at a
+// cost of a fifth of a second and 70 MB, to be put aside again.
+bool GraphicsDevicePresent() {
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/dri", error);
 }
 
 // The program's own title; what SDL shows puts the program's name first.
@@ -119,6 +128,9 @@ class SdlBackend : public Backend {
           schedule_(fps),
           title_(program + " \u2014 " + Title),
           pausedTitle_(title_ + " (paused)") {
+        // The acceleration's switch also selects the sharp scale's slow twin.
+        const char* accel = std::getenv("POLYHIT_ACCEL");
+        changesOnly_ = accel == nullptr || std::strcmp(accel, "off") != 0;
         if (const char* log = std::getenv("POLYHIT_FLIP_LOG")) {
             flipLogPath_ = log;
             flipTimes_.reserve(1 << 20);  // about five hours of frames
@@ -247,12 +259,12 @@ class SdlBackend : public Backend {
             error = SDL_GetError();
             return false;
         }
-        // A window of its own is drawn into directly (the page at most
-        // scaled by whole factors), and so is any display where OpenGL
-        // would only be emulated on the processor: both cost far less than
-        // a renderer. The whole screen gets the renderer, with vertical
-        // sync, where the display has the hardware for it.
-        direct_ = windowed_;
+        // A window of its own is drawn into directly, where only what
+        // changed is drawn again, and so is any display where OpenGL would
+        // only be emulated on the processor: both cost far less than a
+        // renderer. The whole screen gets the renderer, with vertical sync,
+        // where the display has the hardware for it.
+        direct_ = windowed_ || !GraphicsDevicePresent();
         if (!direct_) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
             if (renderer_ == nullptr || RendersInSoftware(renderer_)) {
@@ -408,10 +420,6 @@ class SdlBackend : public Backend {
             SDL_DestroyTexture(largeTexture_);
             largeTexture_ = nullptr;
         }
-        if (largeSurface_ != nullptr) {
-            SDL_FreeSurface(largeSurface_);
-            largeSurface_ = nullptr;
-        }
         largeFactor_ = 0;
     }
 
@@ -452,10 +460,9 @@ class SdlBackend : public Backend {
     }
 
     // Draws the page into the window's own surface: through the palette,
-    // scaled to fit, and only the rows that changed since the last frame
-    // once the surface holds a whole frame. A sharp scale writes the rows
-    // up by the whole factor into a surface of its own, then stretches
-    // the bands of it that hold changed rows smoothly onto the window.
+    // scaled to fit, and only where it changed since the last frame once
+    // the surface holds a whole frame (rows for whole factors, tiles of
+    // the page for the sharp scale, which is computed straight from it).
     void ShowDirect(const uint8_t* page, int pitch, const PALETTEENTRY* palette, bool paced) {
         SDL_Surface* surface = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
         if (surface == nullptr) {
@@ -475,15 +482,16 @@ class SdlBackend : public Backend {
             }
             Layout layout = Fit(surface->w, surface->h, integerScale_);
             target_ = layout.page;
-            drawn_ = target_;
-            if (!PrepareLargeSurface(layout.factor, surface)) {
-                FreeLarge();
-            } else {
-                drawn_ = SDL_Rect{0, 0, largeSurface_->w, largeSurface_->h};
+            // Whole factors too are drawn by tiles (their scale is exact).
+            sharp_ = surface->format->BytesPerPixel == 4 && target_.w > 0 && target_.h > 0;
+            if (sharp_) {
+                sharpFactor_ =
+                    layout.factor > 0 ? layout.factor : std::max(1, target_.w / PageWidth);
+                sharpScale_.Configure(target_.w, target_.h, sharpFactor_);
             }
-            columns_.resize(static_cast<size_t>(std::max(drawn_.w, 0)));
-            for (int x = 0; x < drawn_.w; ++x) {
-                columns_[static_cast<size_t>(x)] = x * PageWidth / drawn_.w;
+            columns_.resize(static_cast<size_t>(std::max(target_.w, 0)));
+            for (int x = 0; x < target_.w; ++x) {
+                columns_[static_cast<size_t>(x)] = x * PageWidth / target_.w;
             }
         }
         if (paced) {
@@ -506,45 +514,14 @@ class SdlBackend : public Backend {
                 SDL_FillRect(surface, &side, grey);
             }
         }
-        SDL_Surface* into = largeSurface_ != nullptr ? largeSurface_ : surface;
         rects_.clear();
-        int bytes = surface->format->BytesPerPixel;
-        for (int y = 0; y < PageHeight; ++y) {
-            const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
-            uint8_t* last = previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth;
-            if (!whole && std::memcmp(row, last, PageWidth) == 0) {
-                continue;
-            }
-            std::memcpy(last, row, PageWidth);
-            int top = drawn_.y + y * drawn_.h / PageHeight;
-            int bottom = drawn_.y + (y + 1) * drawn_.h / PageHeight;
-            uint8_t* first = nullptr;
-            for (int line = top; line < bottom; ++line) {
-                auto* out = static_cast<uint8_t*>(into->pixels) +
-                            static_cast<ptrdiff_t>(line) * into->pitch +
-                            static_cast<ptrdiff_t>(drawn_.x) * bytes;
-                if (first == nullptr) {
-                    WriteRow(row, out, bytes);
-                    first = out;
-                } else {
-                    std::memcpy(out, first, static_cast<size_t>(drawn_.w) * bytes);
-                }
-            }
-            if (largeSurface_ != nullptr) {
-                for (int band = top / sourceBand_; band <= (bottom - 1) / sourceBand_; ++band) {
-                    bandChanged_[static_cast<size_t>(band)] = 1;
-                }
-            } else if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
-                rects_.back().h += bottom - top;
-            } else if (bottom > top) {
-                rects_.push_back(SDL_Rect{target_.x, top, target_.w, bottom - top});
-            }
+        if (sharp_) {
+            ShowSharp(page, pitch, surface, whole);
+        } else {
+            ShowRows(page, pitch, surface, whole);
         }
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
-        }
-        if (largeSurface_ != nullptr) {
-            StretchChangedBands(surface);
         }
         if (whole) {
             SDL_UpdateWindowSurface(window_);
@@ -556,57 +533,113 @@ class SdlBackend : public Backend {
         }
     }
 
-    // The surface the page is written into up by `factor`, in the window's
-    // format, with the bands it is stretched down in: as many rows of it as
-    // give a whole number of the window's rows, so that a band stretched
-    // alone gives the rows the whole stretch would. False when the page is
-    // shown without one (no smooth step, or not 32-bit pixels).
-    bool PrepareLargeSurface(int factor, const SDL_Surface* surface) {
-        if (factor <= 0 || surface->format->BytesPerPixel != 4) {
-            return false;
-        }
-        if (largeSurface_ == nullptr || largeFactor_ != factor ||
-            largeSurface_->format->format != surface->format->format) {
-            FreeLarge();
-            largeSurface_ = SDL_CreateRGBSurfaceWithFormat(
-                0, PageWidth * factor, PageHeight * factor, 32, surface->format->format);
-            if (largeSurface_ == nullptr) {
-                return false;
-            }
-            largeFactor_ = factor;
-        }
-        int bands = std::gcd(largeSurface_->h, target_.h);
-        sourceBand_ = largeSurface_->h / bands;
-        targetBand_ = target_.h / bands;
-        bandChanged_.assign(static_cast<size_t>(bands), 0);
-        return true;
-    }
-
-    // Stretches each run of changed bands smoothly onto the page's place
-    // and notes it for the window's update.
-    void StretchChangedBands(SDL_Surface* surface) {
-        int bands = static_cast<int>(bandChanged_.size());
-        for (int band = 0; band < bands;) {
-            if (bandChanged_[static_cast<size_t>(band)] == 0) {
-                ++band;
+    // The page's rows that changed, each written to the rows of the window
+    // it covers and noted for the window's update (pixels of 8, 16 or 24
+    // bits, scaled by whole factors or nearest columns).
+    void ShowRows(const uint8_t* page, int pitch, SDL_Surface* surface, bool whole) {
+        int bytes = surface->format->BytesPerPixel;
+        for (int y = 0; y < PageHeight; ++y) {
+            const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
+            uint8_t* last = previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth;
+            if (!whole && std::memcmp(row, last, PageWidth) == 0) {
                 continue;
             }
-            int end = band;
-            while (end < bands && bandChanged_[static_cast<size_t>(end)] != 0) {
-                bandChanged_[static_cast<size_t>(end)] = 0;
-                ++end;
+            std::memcpy(last, row, PageWidth);
+            int top = target_.y + y * target_.h / PageHeight;
+            int bottom = target_.y + (y + 1) * target_.h / PageHeight;
+            uint8_t* first = nullptr;
+            for (int line = top; line < bottom; ++line) {
+                auto* out = static_cast<uint8_t*>(surface->pixels) +
+                            static_cast<ptrdiff_t>(line) * surface->pitch +
+                            static_cast<ptrdiff_t>(target_.x) * bytes;
+                if (first == nullptr) {
+                    WriteRow(row, out, bytes);
+                    first = out;
+                } else {
+                    std::memcpy(out, first, static_cast<size_t>(target_.w) * bytes);
+                }
             }
-            SDL_Rect from{0, band * sourceBand_, largeSurface_->w, (end - band) * sourceBand_};
-            SDL_Rect to{target_.x, target_.y + band * targetBand_, target_.w,
-                        (end - band) * targetBand_};
-            SDL_SoftStretchLinear(largeSurface_, &from, surface, &to);
-            rects_.push_back(to);
-            band = end;
+            if (!rects_.empty() && rects_.back().y + rects_.back().h == top) {
+                rects_.back().h += bottom - top;
+            } else if (bottom > top) {
+                rects_.push_back(SDL_Rect{target_.x, top, target_.w, bottom - top});
+            }
+        }
+    }
+
+    // The scale of the page's pixels that changed: the outlines move
+    // through few of them a frame, so little of the window is drawn again.
+    // With the acceleration switched off, the whole page every frame, the
+    // long way.
+    void ShowSharp(const uint8_t* page, int pitch, SDL_Surface* surface, bool whole) {
+        auto* origin = static_cast<uint8_t*>(surface->pixels) +
+                       static_cast<ptrdiff_t>(target_.y) * surface->pitch +
+                       static_cast<ptrdiff_t>(target_.x) * 4;
+        if (whole || !changesOnly_) {
+            for (int y = 0; y < PageHeight; ++y) {
+                std::memcpy(previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth,
+                            page + static_cast<ptrdiff_t>(y) * pitch, PageWidth);
+            }
+            if (changesOnly_) {
+                sharpScale_.Draw(page, pitch, colours_, origin, surface->pitch,
+                                 {0, 0, target_.w, target_.h});
+            } else {
+                DrawSharpByLargeImage(page, pitch, colours_, target_.w, target_.h, sharpFactor_,
+                                      origin, surface->pitch);
+            }
+            rects_.push_back(target_);
+            return;
+        }
+        // The page is compared in bands of rows and words of eight pixels:
+        // each band's runs of changed words are drawn again over the rows
+        // that changed, and make one update, as a request to the window
+        // system costs more than the pixels.
+        for (int band = 0; band < PageHeight / Band; ++band) {
+            bool changed[Words] = {};
+            int first = PageHeight;
+            int last = -1;
+            for (int y = band * Band; y < (band + 1) * Band; ++y) {
+                const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
+                uint8_t* before = previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth;
+                if (std::memcmp(row, before, PageWidth) == 0) {
+                    continue;
+                }
+                for (int word = 0; word < Words; ++word) {
+                    uint64_t now;
+                    uint64_t was;
+                    std::memcpy(&now, row + word * 8, 8);
+                    std::memcpy(&was, before + word * 8, 8);
+                    changed[word] = changed[word] || now != was;
+                }
+                std::memcpy(before, row, PageWidth);
+                first = std::min(first, y);
+                last = y;
+            }
+            PixelArea update{target_.w, target_.h, 0, 0};
+            for (int word = 0; word < Words;) {
+                if (!changed[word]) {
+                    ++word;
+                    continue;
+                }
+                int end = word + 1;
+                while (end < Words && changed[end]) {
+                    ++end;
+                }
+                PixelArea area = sharpScale_.Reach({word * 8, first, end * 8, last + 1});
+                sharpScale_.Draw(page, pitch, colours_, origin, surface->pitch, area);
+                update = {std::min(update.x0, area.x0), std::min(update.y0, area.y0),
+                          std::max(update.x1, area.x1), std::max(update.y1, area.y1)};
+                word = end;
+            }
+            if (update.x0 < update.x1 && update.y0 < update.y1) {
+                rects_.push_back(SDL_Rect{target_.x + update.x0, target_.y + update.y0,
+                                          update.x1 - update.x0, update.y1 - update.y0});
+            }
         }
     }
 
     void WriteRow(const uint8_t* row, uint8_t* out, int bytes) const {
-        int width = drawn_.w;
+        int width = target_.w;
         if (bytes == 4 && width % PageWidth == 0) {
             // A whole factor: each page pixel repeated, no column table.
             auto* pixels = reinterpret_cast<uint32_t*>(out);
@@ -672,15 +705,17 @@ class SdlBackend : public Backend {
     PALETTEENTRY shownPalette_[256] = {};
     Uint32 colours_[256] = {};
     SDL_Rect target_{0, 0, 0, 0};  // the page's place in the window
-    SDL_Rect drawn_{0, 0, 0, 0};   // where its rows are written: target_, or all of largeSurface_
-    // The page up by a whole factor before the smooth step down, drawn
-    // with the renderer or directly; its bands of rows, and which changed.
+    // The scale drawn directly: the page's rows are compared in words of
+    // eight pixels, and updated in bands of rows.
+    static constexpr int Words = PageWidth / 8;
+    static constexpr int Band = 8;
+    bool sharp_ = false;
+    bool changesOnly_ = true;  // false: every frame whole, the long way
+    SharpScale sharpScale_;
+    int sharpFactor_ = 0;
+    // The page up by a whole factor before the renderer's smooth step down.
     SDL_Texture* largeTexture_ = nullptr;
-    SDL_Surface* largeSurface_ = nullptr;
     int largeFactor_ = 0;
-    int sourceBand_ = 1;
-    int targetBand_ = 1;
-    std::vector<uint8_t> bandChanged_;
     std::string flipLogPath_;
     std::vector<int64_t> flipTimes_;
     bool watching_ = false;

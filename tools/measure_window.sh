@@ -9,6 +9,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="${1:-$root/build/release/builds/polyhit-edges}"
+# The program is named from where the script is started; it runs in data/.
+case "$program" in
+  */*) program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")" ;;
+esac
 seconds="${2:-10}"
 screen="${3:-1280x1024}"
 options=(--windowed)
