@@ -73,7 +73,7 @@
   // the program's own time for each frame and the part of it spent going
   // through the palette, and the first frame's time since the page began
   // to load (all in ms).
-  const measures = { flipTimes: [], frameWork: [], conversion: [], firstFrameMs: null };
+  const measures = { flipTimes: [], frameWork: [], conversion: [], paint: [], firstFrameMs: null };
   window.polyhitMeasures = measures;
 
   const folderFiles = location.protocol === 'file:' ? null : readFolder();
@@ -207,7 +207,9 @@
       paused: (paused) => { if (run === thisRun) showPaused(paused); },
       ended: (failed) => finish(thisRun, name, failed),
       flipped: (time) => {
+        const painting = performance.now();
         paint();
+        keep(measures.paint, performance.now() - painting);
         if (measures.firstFrameMs === null) measures.firstFrameMs = time;
         keep(measures.flipTimes, time);
       },

@@ -71,12 +71,12 @@ function findChromium() {
   throw new Error('no chromium on PATH; install Debian\'s chromium or set CHROMIUM');
 }
 
-export async function launchBrowser() {
+export async function launchBrowser(windowSize = '1280,1024') {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'polyhit-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${profile}`, '--window-size=1280,1024',
+    `--user-data-dir=${profile}`, `--window-size=${windowSize}`,
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({

@@ -6,7 +6,8 @@
 // palette into RGBA), beside the native frame benchmark where it is built
 // (build/release/bench/frame_bench_*). The page's clock counts in steps of
 // 0.1 ms, so only the means over many frames say much.
-// Usage: node tests/web/measure.js   (after make web)
+// Usage: node tests/web/measure.js [WIDTHxHEIGHT]   (after make web; the
+// browser's window, 1280x1024 when not given)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -34,7 +35,8 @@ function nativeFrameUs(program) {
 }
 
 const server = await startServer({ '/': webDir });
-const { browser, close } = await launchBrowser();
+const windowSize = (process.argv[2] ?? '1280x1024').replace('x', ',');
+const { browser, close } = await launchBrowser(windowSize);
 try {
   for (const program of Programs) {
     const bytes = ['js', 'wasm'].map((ext) => fs.statSync(path.join(webDir, `${program}.${ext}`)).size);
@@ -48,8 +50,9 @@ try {
     const { page } = await openPage(browser, server.origin, `index.html?program=${program}`);
     await waitForState(page, 'running');
     await new Promise((resolve) => setTimeout(resolve, RunMs));
-    const [work, conversion] = await page.evaluate(() =>
-      [window.polyhitMeasures.frameWork.slice(60), window.polyhitMeasures.conversion.slice(60)]);
+    const [work, conversion, paint] = await page.evaluate(() =>
+      [window.polyhitMeasures.frameWork.slice(60), window.polyhitMeasures.conversion.slice(60),
+        window.polyhitMeasures.paint.slice(60)]);
     await page.close();
     const mean = (list) => list.reduce((sum, value) => sum + value, 0) / list.length;
     const native = nativeFrameUs(program);
@@ -59,7 +62,8 @@ try {
       ` (${firsts.map((t) => t.toFixed(0)).join(', ')});` +
       ` own time a frame in the page ${(mean(work) * 1000).toFixed(0)} µs mean over` +
       ` ${work.length} frames, of which ${(mean(conversion) * 1000).toFixed(0)} µs through the` +
-      ` palette, so ${((mean(work) - mean(conversion)) * 1000).toFixed(0)} µs the frame step` +
+      ` palette, so ${((mean(work) - mean(conversion)) * 1000).toFixed(0)} µs the frame step;` +
+      ` scaling onto the shown canvas ${(mean(paint) * 1000).toFixed(0)} µs a flip` +
       (native !== null ? `; native frame ${native.toFixed(1)} µs` : ''));
   }
 } finally {
