@@ -4,6 +4,7 @@
 #include "scene/node_list.h"
 #include "scene/outline_arena.h"
 #include "scene/polygon.h"
+#include "scene/scene_observer.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ Acceleration::Acceleration(NodeList& polygons)
     }
 }
 
-void Acceleration::Update() {
+void Acceleration::Update(SceneObserver* observer) {
+    observer_ = observer;
     // The ordered pairs in the order the World's two lists give them.
     for (size_t i = 0; i < tracked_.size(); ++i) {
         for (size_t j = 0; j < tracked_.size(); ++j) {
@@ -37,6 +39,22 @@ void Acceleration::Update() {
     for (size_t i = 0; i < tracked_.size(); ++i) {
         Settle(i);
     }
+    observer_ = nullptr;
+}
+
+void Acceleration::Shift(size_t i, const Vec2& step) {
+    if (i >= tracked_.size()) {
+        return;
+    }
+    Tracked& tracked = tracked_[i];
+    if (tracked.pending.Full()) {
+        Settle(i);
+    }
+    tracked.pending.Add(step);
+    tracked.polygon->boundingCircle->centre->Add(step);
+    tracked.outline.NoteStep(step);
+    collisions_.NoteMove(i);
+    Settle(i);
 }
 
 void Acceleration::Collide(size_t i, size_t j) {
@@ -49,6 +67,9 @@ void Acceleration::Collide(size_t i, size_t j) {
     }
     if (!collisions_.Collides(i, j)) {
         return;
+    }
+    if (observer_ != nullptr) {
+        observer_->Collided(static_cast<int>(i) + 1, static_cast<int>(j) + 1);
     }
     Polygon& p = *tracked_[i].polygon;
     Polygon& q = *tracked_[j].polygon;
@@ -64,7 +85,18 @@ void Acceleration::Move(size_t i) {
     // Polygon::Move, with the edges' step held back.
     Tracked& tracked = tracked_[i];
     Polygon& polygon = *tracked.polygon;
-    polygon.Bounce();
+    if (observer_ == nullptr) {
+        polygon.Bounce();
+    } else {
+        const Vec2 before = *polygon.velocity;
+        polygon.Bounce();
+        if (polygon.velocity->x != before.x) {
+            observer_->Reversed(static_cast<int>(i) + 1, 'x');
+        }
+        if (polygon.velocity->y != before.y) {
+            observer_->Reversed(static_cast<int>(i) + 1, 'y');
+        }
+    }
     const Vec2 step = *polygon.velocity;
     if (tracked.pending.Full()) {
         Settle(i);

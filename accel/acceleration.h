@@ -23,6 +23,8 @@
 
 class NodeList;
 class Polygon;
+class SceneObserver;
+struct Vec2;
 
 class Acceleration {
   public:
@@ -31,8 +33,11 @@ class Acceleration {
     Acceleration(const Acceleration&) = delete;
     Acceleration& operator=(const Acceleration&) = delete;
 
-    // The collision pass over the ordered pairs, then the motion pass.
-    void Update();
+    // The collision pass over the ordered pairs, then the motion pass,
+    // each collision and reversal told to observer (when not null).
+    void Update(SceneObserver* observer);
+    // Polygon i moved by step with no bounce, settled before returning.
+    void Shift(size_t i, const Vec2& step);
     // Every polygon's edges and then its bounding circle, first to last.
     void Draw(unsigned char* buffer);
 
@@ -55,4 +60,5 @@ class Acceleration {
     std::vector<Tracked> tracked_;
     CollisionCache collisions_;
     bool readsEdges_;
+    SceneObserver* observer_ = nullptr;  // while Update runs
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/run_control.h"
 #include "platform/stand_in_win32.h"
 
 struct PALETTEENTRY;
@@ -32,12 +33,16 @@ class Backend {
     virtual bool PumpEvents() = 0;
     // True while the key (a virtual-key code) is down.
     virtual bool KeyDown(int virtualKey) = 0;
-    // The presses of the key (VK_SPACE, VK_RIGHT, VK_OEM_PERIOD) since the
-    // last call, for pause and step; a backend without a keyboard has none.
+    // The presses of the key (VK_SPACE, VK_RIGHT, VK_OEM_PERIOD, and the
+    // overlays' letters 'C', 'X', 'I', 'H') since the last call; a backend
+    // without a keyboard has none.
     virtual int KeyPresses(int virtualKey) {
         (void)virtualKey;
         return 0;
     }
+    // The left button over the page, as ReadPagePointer tells it (pressed:
+    // went down since the last call); never held without a mouse.
+    virtual PagePointer Pointer() { return PagePointer(); }
     // The motion has been paused or resumed: say so where the user looks
     // (the window's title).
     virtual void ShowPaused(bool paused) { (void)paused; }
@@ -78,6 +83,9 @@ Backend* ActiveBackend();
 // The folder the program reads its polygon files from, as the entry was
 // given it (--dir); empty: the working folder.
 void SetPolygonFolder(const std::string& folder);
+// What the entry was asked for the run: the overlays shown at start and
+// the events' file (empty: none).
+void SetRunRequests(unsigned overlays, const std::string& eventsFile);
 
 // Puts the stand-in back to its state at process start: no window class,
 // no window, an empty queue, no display objects, the working folder and

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::SetPolygonFolder(options.dir);
+    platform::SetRunRequests(options.show, options.events);
     std::unique_ptr<platform::Backend> backend;
     if (!options.capture.empty()) {
         backend = platform::MakeCaptureBackend(options.capture, options.frames, options.fps, error);

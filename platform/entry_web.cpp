@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         platform::SetBackend(nullptr);
         return 2;
     }
+    platform::SetRunRequests(options.show, "");
     static char commandLine[1] = {0};
     int status =
         WinMain(reinterpret_cast<HINSTANCE>(&commandLine), nullptr, commandLine, SW_SHOWDEFAULT);

@@ -36,6 +36,33 @@ bool SplitAttachedValue(std::string& flag, std::string& value) {
 
 }  // namespace
 
+bool ParseOverlayList(const std::string& list, unsigned& overlays, std::string& error) {
+    unsigned named = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = list.find(',', start);
+        std::string name = list.substr(start, comma == std::string::npos ? comma : comma - start);
+        unsigned bit = 0;
+        for (const OverlayName& overlay : OverlayNames) {
+            if (name == overlay.name) {
+                bit = overlay.bit;
+            }
+        }
+        if (bit == 0) {
+            error = (name.empty() ? std::string("an empty name") : "unknown overlay " + name) +
+                    " in --show (circles, collisions, ids, hud)";
+            return false;
+        }
+        named |= bit;
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    overlays = named;
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
@@ -50,7 +77,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--capture" || flag == "--frames" || flag == "--dir" ||
-                   flag == "--fps" || flag == "--scale") {
+                   flag == "--fps" || flag == "--scale" || flag == "--show" || flag == "--events") {
             if (!attached && i + 1 >= argc) {
                 error = flag + " needs a value";
                 return false;
@@ -74,6 +101,16 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                     return false;
                 }
                 options.scale = value == "integer" ? Scale::Integer : Scale::Sharp;
+            } else if (flag == "--show") {
+                if (!ParseOverlayList(value, options.show, error)) {
+                    return false;
+                }
+            } else if (flag == "--events") {
+                if (value.empty()) {
+                    error = "--events needs a file (- for standard output)";
+                    return false;
+                }
+                options.events = value;
             } else if (flag == "--fps") {
                 long fps = 0;
                 if (!WholeNumber(value, FrameSchedule::MinRate, FrameSchedule::MaxRate, fps)) {
@@ -104,7 +141,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 std::string Usage(const std::string& program) {
     return "usage: " + program +
            " [--windowed] [--scale sharp|integer] [--dir DIR] [--fps N]\n"
-           "       [--capture PATH --frames N] [--help]\n"
+           "       [--show LIST] [--events FILE] [--capture PATH --frames N] [--help]\n"
            "  Shows the polygons on the whole screen; Escape ends.\n"
            "  --windowed       a 640 x 480 window instead of the whole screen\n"
            "  --scale integer  scale the page by whole factors only, the rest black;\n"
@@ -114,6 +151,13 @@ std::string Usage(const std::string& program) {
            "                   the working folder\n"
            "  --fps N          show N frames a second instead of 60 (1 to 1000); the\n"
            "                   polygons move a pixel a frame, so they move faster or slower\n"
+           "  --show LIST      draw these overlays from the start, comma-separated:\n"
+           "                   circles (the bounding circles), collisions (each pair\n"
+           "                   that collided, for a fifth of a second: the crossing edges\n"
+           "                   or the two circles), ids (the place numbers 1 to 8), hud\n"
+           "                   (a line of figures at the bottom)\n"
+           "  --events FILE    write every collision and border bounce to FILE as JSON\n"
+           "                   Lines, one object a line (- for standard output)\n"
            "  --capture PATH   no display: record the frames, counter included, to an\n"
            "                   animated GIF when PATH ends in .gif (in any case), else as\n"
            "                   frame-00001.png onward in the folder PATH, which must hold\n"
@@ -127,7 +171,9 @@ std::string Usage(const std::string& program) {
            "  Escape           end\n"
            "  Space            pause or resume the motion (the frames go on being shown)\n"
            "  Right or .       while paused: one frame forward\n"
+           "  C, X, I, H       show or hide the circles, collisions, ids, hud overlays\n"
            "  Alt+Enter or F11 switch between the whole screen and a 640 x 480 window\n"
+           "Mouse: hold the left button on a polygon to carry it; it still collides.\n"
            "A capture takes no keys and is never paused.\n";
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/run_control.h"
+
 namespace platform {
 
 // How the page fills a screen it does not fit by a whole factor.
@@ -20,7 +22,13 @@ struct Options {
     long frames = -1;     // -1: until Escape
     std::string dir;      // the folder of the polygon files; empty: the working folder
     int fps = 60;         // frames a second, 1 to 1000
+    unsigned show = 0;    // the overlays --show names, Overlay bits
+    std::string events;   // --events FILE ("-": standard output); empty: none
 };
+
+// The Overlay bits of a comma-separated list of overlay names; false, with
+// the reason, for a name that is none of them or an empty list.
+bool ParseOverlayList(const std::string& list, unsigned& overlays, std::string& error);
 
 // False, with the reason in a few words, for anything the layer does not
 // know. A value follows its option as the next word or after an equals

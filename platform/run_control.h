@@ -1,6 +1,7 @@
 // What the user decides about a run, as every platform adds it: the folder
 // the polygon files are read from, what a refusal of them adds for the
-// user, and whether the motion is paused. The program asks at start-up and
+// user, whether the motion is paused, the overlays shown, the event log
+// asked for, and the mouse on the page. The program asks at start-up and
 // once a frame; on Windows the folder is always the working folder.
 #pragma once
 
@@ -16,3 +17,42 @@ std::string PolygonRefusalLine(const std::string& refusal);
 // paused the motion (then only in a frame they stepped). Called once a
 // frame; the frame is shown either way.
 bool MotionRunsThisFrame();
+
+// The drawings over the scene a user may show, as bits of one set.
+enum Overlay : unsigned {
+    OverlayCircles = 1,     // the bounding circles (key C)
+    OverlayCollisions = 2,  // the pairs that collided, for a fifth of a second (X)
+    OverlayIds = 4,         // each polygon's place number (I)
+    OverlayHud = 8,         // a line of figures at the bottom of the page (H)
+};
+struct OverlayName {
+    const char* name;
+    unsigned bit;
+    int virtualKey;  // the key that shows or hides it
+};
+constexpr OverlayName OverlayNames[] = {
+    {"circles", OverlayCircles, 'C'},
+    {"collisions", OverlayCollisions, 'X'},
+    {"ids", OverlayIds, 'I'},
+    {"hud", OverlayHud, 'H'},
+};
+// The overlays asked for at start (--show); none where nothing asks.
+unsigned RequestedOverlays();
+// The overlays whose key was pressed an odd number of times since the
+// last call (once a frame): each of them changes between shown and hidden.
+unsigned OverlayKeyToggles();
+
+// The file the user asked the run's events to be written to ("-": standard
+// output); null when they asked for none.
+const char* EventsFile();
+
+// The left mouse button over the page: held, whether it went down since
+// the last call (once a frame), and the pointer's place in page pixels
+// (0..639, 0..479, clamped to the page). Never held where there is no mouse.
+struct PagePointer {
+    bool held = false;
+    bool pressed = false;
+    int x = 0;
+    int y = 0;
+};
+PagePointer ReadPagePointer();

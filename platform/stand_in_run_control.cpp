@@ -1,8 +1,9 @@
 // The user's decisions about the run in the stand-in: the folder the entry
 // was given, the hint of the default polygons (the source tree's data/ for
 // a program run from its build folder, else POLYHIT_INSTALLED_POLYGONS, the
-// install prefix's share/polyhit; none in a web page), and pause and
-// step from the active backend's key presses. The keys are asked of the
+// install prefix's share/polyhit; none in a web page), pause, step and
+// the overlays' keys from the active backend's key presses, the overlays
+// and the events' file the entry was asked for, and the backend's mouse. The keys are asked of the
 // backend directly, not through GetAsyncKeyState, so that a frame's calls
 // are the same whether or not the user may pause it.
 #include <string>
@@ -28,6 +29,8 @@ namespace {
 
 std::string polygonFolder;
 platform::PauseState pauseState;
+unsigned requestedOverlays = 0;
+std::string eventsFile;
 
 }  // namespace
 
@@ -37,9 +40,16 @@ void SetPolygonFolder(const std::string& folder) {
     polygonFolder = folder;
 }
 
+void SetRunRequests(unsigned overlays, const std::string& events) {
+    requestedOverlays = overlays;
+    eventsFile = events;
+}
+
 void ResetRunControl() {
     polygonFolder.clear();
     pauseState = PauseState();
+    requestedOverlays = 0;
+    eventsFile.clear();
 }
 
 }  // namespace platform
@@ -70,4 +80,30 @@ bool MotionRunsThisFrame() {
         backend->ShowPaused(pauseState.paused());
     }
     return runs;
+}
+
+unsigned RequestedOverlays() {
+    return requestedOverlays;
+}
+
+unsigned OverlayKeyToggles() {
+    platform::Backend* backend = platform::ActiveBackend();
+    unsigned toggles = 0;
+    if (backend != nullptr) {
+        for (const OverlayName& overlay : OverlayNames) {
+            if (backend->KeyPresses(overlay.virtualKey) % 2 != 0) {
+                toggles |= overlay.bit;
+            }
+        }
+    }
+    return toggles;
+}
+
+const char* EventsFile() {
+    return eventsFile.empty() ? nullptr : eventsFile.c_str();
+}
+
+PagePointer ReadPagePointer() {
+    platform::Backend* backend = platform::ActiveBackend();
+    return backend != nullptr ? backend->Pointer() : PagePointer();
 }

@@ -99,3 +99,20 @@ bool MotionRunsThisFrame() {
     }
     return runs;
 }
+
+// The Windows programs take no options and no overlay keys yet.
+unsigned RequestedOverlays() {
+    return 0;
+}
+
+unsigned OverlayKeyToggles() {
+    return 0;
+}
+
+const char* EventsFile() {
+    return nullptr;
+}
+
+PagePointer ReadPagePointer() {
+    return PagePointer();
+}

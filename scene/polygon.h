@@ -49,6 +49,9 @@ class Polygon {
     // The border bounce of Move alone: negates each velocity component
     // whose border lines the bounding circle reaches, at most once each.
     void Bounce();
+    // Every edge's end points and the circle's centre moved by step: the
+    // translation of Move.
+    void Translate(const Vec2& step);
     // Every edge, head to tail, into the locked buffer.
     void DrawEdges(unsigned char* buffer);
 

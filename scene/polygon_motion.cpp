@@ -30,9 +30,13 @@ bool Polygon::Collide(Polygon& other) {
 
 void Polygon::Move() {
     Bounce();
+    Translate(*velocity);
+}
+
+void Polygon::Translate(const Vec2& by) {
     // A copy: no edge point is the velocity, and a later bounce must not
     // change a step already made.
-    const Vec2 step = *velocity;
+    const Vec2 step = by;
     Visit<Edge>(edges, [&](Edge* edge) { edge->Translate(step); });
     boundingCircle->centre->Add(step);
 }

@@ -5,7 +5,9 @@
 
 #include "accel/acceleration.h"
 #include "geometry/heap.h"
+#include "scene/collision_test.h"
 #include "scene/polygon.h"
+#include "scene/scene_observer.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ std::string FileName(const char* directory, int index) {
 }  // namespace
 
 World::World(const char* directory, std::string* refusal, bool accelerated)
-    : acceleration(nullptr) {
+    : acceleration(nullptr), observer(nullptr) {
     if (refusal != nullptr) {
         refusal->clear();
     }
@@ -85,19 +87,81 @@ World::~World() {
     partners.options |= NodeList::OwnsNodes;
 }
 
+namespace {
+
+// Tells the observer which components a Move reversed, from the velocity
+// the Move began with (expected: what it would be without a bounce).
+void TellReversals(SceneObserver& observer, int place, const Vec2& expected, const Vec2& now) {
+    if (now.x != expected.x) {
+        observer.Reversed(place, 'x');
+    }
+    if (now.y != expected.y) {
+        observer.Reversed(place, 'y');
+    }
+}
+
+}  // namespace
+
 void World::Update() {
     if (acceleration != nullptr) {
-        acceleration->Update();
+        acceleration->Update(observer);
         return;
     }
+    if (observer == nullptr) {
+        Visit<Polygon>(polygons, [&](Polygon* p) {
+            Visit<Polygon>(partners, [&](Polygon* q) {
+                if (q != p) {
+                    p->Collide(*q);
+                }
+            });
+        });
+        Visit<Polygon>(polygons, [](Polygon* polygon) { polygon->Move(); });
+        return;
+    }
+    // The same passes, each velocity read before and after: a collision
+    // negates both, and then each Move may bounce a component back.
+    int i = 0;
     Visit<Polygon>(polygons, [&](Polygon* p) {
+        ++i;
+        int j = 0;
         Visit<Polygon>(partners, [&](Polygon* q) {
-            if (q != p) {
-                p->Collide(*q);
+            ++j;
+            if (q == p) {
+                return;
             }
+            // The observer hears of the collision before its Moves: the
+            // test is asked first, and Collide, asked again, decides alike.
+            if (!PolygonsCollide(*p, *q)) {
+                return;
+            }
+            observer->Collided(i, j);
+            Vec2 mine = *p->velocity;
+            Vec2 theirs = *q->velocity;
+            p->Collide(*q);
+            TellReversals(*observer, i, Vec2(-mine.x, -mine.y), *p->velocity);
+            TellReversals(*observer, j, Vec2(-theirs.x, -theirs.y), *q->velocity);
         });
     });
-    Visit<Polygon>(polygons, [](Polygon* polygon) { polygon->Move(); });
+    i = 0;
+    Visit<Polygon>(polygons, [&](Polygon* polygon) {
+        ++i;
+        Vec2 before = *polygon->velocity;
+        polygon->Move();
+        TellReversals(*observer, i, before, *polygon->velocity);
+    });
+}
+
+void World::Shift(int place, const Vec2& step) {
+    if (acceleration != nullptr) {
+        acceleration->Shift(static_cast<size_t>(place - 1), step);
+        return;
+    }
+    int i = 0;
+    Visit<Polygon>(polygons, [&](Polygon* polygon) {
+        if (++i == place) {
+            polygon->Translate(step);
+        }
+    });
 }
 
 void World::Draw(unsigned char* buffer) {

@@ -9,6 +9,8 @@
 
 class Acceleration;
 class Polygon;
+class SceneObserver;
+struct Vec2;
 
 class World {
   public:
@@ -17,6 +19,9 @@ class World {
     // The faster ways of Update and Draw, with the same results; null when
     // the World runs the plain way.
     Acceleration* acceleration;
+    // Told each collision and border reversal of Update as it happens;
+    // none when null.
+    SceneObserver* observer;
 
     // Reads the eight files from directory (the working directory when null
     // or empty), opened for reading only: a missing file is never created.
@@ -34,4 +39,7 @@ class World {
     void Update();
     // Every polygon's edges and then its bounding circle, polygon 1 first.
     void Draw(unsigned char* buffer);
+    // Moves polygon place (1 to 8) by step, as Move moves it but with no
+    // border bounce: for a polygon the user holds. Its velocity is kept.
+    void Shift(int place, const Vec2& step);
 };
