@@ -1,6 +1,7 @@
 // The frame step and the frame counter: the frames of each window that
 // closes at the first frame more than 500 ms after it opened.
 #include "app/app.h"
+#include "app/overlays.h"
 #include "display/display.h"
 #include "scene/world.h"
 
@@ -33,16 +34,20 @@ int AppFrame() {
     if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) {
         PostMessageA(mainWindow, WM_DESTROY, 0, 0);
     }
+    OverlaysFrame();
     if (MotionRunsThisFrame()) {
         world->Update();
+        OverlaysUpdated();
     }
     FillSurface(backBuffer, 0);
     unsigned char* pixels = LockBackBuffer();
     if (pixels != nullptr) {
         world->Draw(pixels);
+        OverlaysDrawScene(pixels);
         UnlockBackBuffer();
     }
     DisplayFlip();
     DrawOverlayText(counterText, 0, 0, CounterColour, primarySurface);
+    OverlaysDrawText(primarySurface);
     return 1;
 }

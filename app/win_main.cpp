@@ -5,6 +5,7 @@
 
 #include "accel/speed_settings.h"
 #include "app/app.h"
+#include "app/overlays.h"
 #include "build_settings.h"
 #include "display/display.h"
 #include "geometry/heap.h"
@@ -48,6 +49,7 @@ int AppStartup() {
         ReportFailure(PolygonRefusalLine(refusal));
         return 0;
     }
+    OverlaysStart(*world, ProgramName, BoundingCircleColour != 0);
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();
         ReportFailure("cannot open the display");

@@ -17,6 +17,9 @@ std::string PolygonRefusalLine(const std::string& refusal);
 // paused the motion (then only in a frame they stepped). Called once a
 // frame; the frame is shown either way.
 bool MotionRunsThisFrame();
+// Whether the user has paused the motion, as the last MotionRunsThisFrame
+// left it.
+bool MotionPaused();
 
 // The drawings over the scene a user may show, as bits of one set.
 enum Overlay : unsigned {

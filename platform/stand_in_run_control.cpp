@@ -82,6 +82,10 @@ bool MotionRunsThisFrame() {
     return runs;
 }
 
+bool MotionPaused() {
+    return pauseState.paused();
+}
+
 unsigned RequestedOverlays() {
     return requestedOverlays;
 }

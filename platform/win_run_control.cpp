@@ -100,6 +100,10 @@ bool MotionRunsThisFrame() {
     return runs;
 }
 
+bool MotionPaused() {
+    return TheRunControl().pause.paused();
+}
+
 // The Windows programs take no options and no overlay keys yet.
 unsigned RequestedOverlays() {
     return 0;

@@ -1,0 +1,11 @@
+// The mark of a collision under the circle test: the two circles and the
+// segment between their centres, drawn where the polygons are.
+#include "app/collision_record.h"
+
+void MarkCollision(Polygon& first, Polygon& second, PairMark& mark, CrossingScratch& scratch) {
+    (void)first;
+    (void)second;
+    (void)scratch;
+    mark.circles = true;
+    mark.crossings = 0;
+}

@@ -1,0 +1,289 @@
+// The overlays, run through the frame step on the instrumented backend and
+// compared with the scene run alone: the circles' colour, the collisions'
+// marks and when they show, the place numbers and the line of figures on
+// the page, and the keys. Built once per program it is compiled for
+// (build_settings.h says which).
+#include "app/overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "build_settings.h"
+#include "platform/display_control.h"
+#include "scene/polygon.h"
+#include "scene/scene_observer.h"
+#include "tests/app/shell_fixture.h"
+#include "tests/support/accel_twin.h"
+
+namespace {
+
+constexpr DWORD Start = 5000;
+constexpr bool EdgeTest = CollisionTest == CollisionTestKind::EdgeCrossing;
+
+void ColourCircles(World& world, int colour) {
+    Visit<Polygon>(world.polygons, [&](Polygon* p) { p->boundingCircle->colour = colour; });
+}
+
+// The scene without overlays, frame by frame, hearing its updates.
+class Reference : public SceneObserver {
+  public:
+    explicit Reference(const std::string& folder) : world(folder.c_str()) { world.observer = this; }
+
+    std::vector<uint8_t> Next() {
+        ++updates;
+        world.Update();
+        std::vector<uint8_t> page(640 * 480, 0);
+        int32_t savedPitch = lockedPitch;
+        lockedPitch = 640;
+        world.Draw(page.data());
+        lockedPitch = savedPitch;
+        return page;
+    }
+
+    void Collided(int, int) override {
+        ++collisions;
+        collidedIn.push_back(updates);
+    }
+    void Reversed(int, char) override { ++bounces; }
+
+    World world;
+    long updates = 0;
+    long collisions = 0;
+    long bounces = 0;
+    std::vector<long> collidedIn;
+};
+
+class OverlayTest : public ShellTest {
+  protected:
+    void Start(unsigned requested) {
+        platform::SetRunRequests(requested, "");
+        StartApp();
+    }
+    void Frame() {
+        backend.SetTicks(::Start);
+        AppFrame();
+    }
+    const uint8_t* Visible() const { return platform::VisiblePage(); }
+
+    struct Text {
+        int x;
+        int y;
+        std::string text;
+    };
+    // The texts drawn since the journal was last cleared.
+    std::vector<Text> Texts() const {
+        std::vector<Text> texts;
+        for (const std::string& call : Only({"TextOutA"})) {
+            Text t{0, 0, ""};
+            int used = 0;
+            if (std::sscanf(call.c_str(), "TextOutA(x=%d y=%d text=%n", &t.x, &t.y, &used) == 2) {
+                t.text = call.substr(static_cast<size_t>(used), call.size() - used - 1);
+                texts.push_back(t);
+            }
+        }
+        return texts;
+    }
+};
+
+// The circles overlay is the colour the World draws the circles in: 61
+// shown, 0 hidden, from the start (asked for, or in the program that
+// shows them) and after key C, frame for frame as the scene drawn alone
+// in that colour.
+struct CirclesCase {
+    const char* name;
+    unsigned requested;
+    int pressAt;  // the frame whose step sees C pressed; 0: never
+};
+
+class CirclesOverlay : public OverlayTest, public ::testing::WithParamInterface<CirclesCase> {};
+
+TEST_P(CirclesOverlay, IsTheCirclesColourOnTheSameMotion) {
+    const CirclesCase& c = GetParam();
+    Start(c.requested);
+    bool shown = (c.requested & OverlayCircles) != 0 || BoundingCircleColour != 0;
+    Reference reference(scratch.str());
+    platform::SetJournal(nullptr);
+    for (int frame = 1; frame <= 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame == c.pressAt) {
+            backend.PressKey('C');
+            shown = !shown;
+        }
+        ColourCircles(reference.world, shown ? 61 : 0);
+        Frame();
+        std::vector<uint8_t> expected = reference.Next();
+        ASSERT_EQ(Differing(Visible(), expected.data()), 0u);
+    }
+    EXPECT_EQ(PixelsOf(Visible(), 61) > 0, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, CirclesOverlay,
+                         ::testing::Values(CirclesCase{"AsStarted", 0, 0},
+                                           CirclesCase{"AskedFor", OverlayCircles, 0},
+                                           CirclesCase{"KeyC", 0, 20},
+                                           CirclesCase{"AskedForThenKeyC", OverlayCircles, 20}),
+                         [](const ::testing::TestParamInfo<CirclesCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The acceleration's circle images keep where the pixels are, not their
+// colour: changing it between frames draws the new colour at once.
+TEST_F(OverlayTest, TheAcceleratedCirclesTakeANewColourAtOnce) {
+    TwinWorlds twins(scratch.str());
+    ASSERT_EQ(twins.Refusal(), "");
+    std::vector<unsigned char> fast(640 * 480);
+    std::vector<unsigned char> plain(fast.size());
+    for (int frame = 1; frame <= 90; ++frame) {
+        if (frame == 30 || frame == 60) {
+            int colour = frame == 30 ? 61 : 0;
+            ColourCircles(twins.fast, colour);
+            ColourCircles(twins.plain, colour);
+        }
+        ASSERT_EQ(twins.Frame(frame, fast.data(), plain.data()), "");
+        if (frame == 30) {
+            EXPECT_GT(PixelsOf(fast.data(), 61), 0u);
+        }
+    }
+}
+
+// A pair that collided is marked in the frame of that update and the next
+// eleven, in the marks' colours only; every other frame is the plain one.
+TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
+    Start(OverlayCollisions);
+    Reference reference(scratch.str());
+    platform::SetJournal(nullptr);
+    constexpr int Frames = 400;
+    std::vector<std::vector<uint8_t>> expected;
+    for (int frame = 1; frame <= Frames; ++frame) {
+        expected.push_back(reference.Next());
+    }
+    ASSERT_FALSE(reference.collidedIn.empty());
+    std::set<long> marked;
+    for (long update : reference.collidedIn) {
+        for (long k = update; k < update + 12; ++k) {
+            marked.insert(k);
+        }
+    }
+    const std::set<uint8_t> markColours = {CrossingEdgeColour, CrossingPointColour,
+                                           CollidedCircleColour};
+    for (int frame = 1; frame <= Frames; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Frame();
+        const uint8_t* page = Visible();
+        const std::vector<uint8_t>& plain = expected[static_cast<size_t>(frame - 1)];
+        size_t differing = 0;
+        size_t stray = 0;
+        for (size_t i = 0; i < PageBytes; ++i) {
+            differing += page[i] != plain[i] ? 1 : 0;
+            stray += page[i] != plain[i] && markColours.count(page[i]) == 0 ? 1 : 0;
+        }
+        ASSERT_EQ(differing != 0, marked.count(frame) != 0);
+        ASSERT_EQ(stray, 0u);
+        if (std::count(reference.collidedIn.begin(), reference.collidedIn.end(), frame) != 0) {
+            // Under the edge test a cross at each crossing; under the
+            // circle test the circles.
+            EXPECT_GT(PixelsOf(page, EdgeTest ? CrossingPointColour : CollidedCircleColour), 0u);
+        }
+    }
+}
+
+// The place numbers stay on the page wherever the polygon is, and a
+// centre that is not a number has none; the line of figures is at the
+// bottom of the page.
+struct PlaceCase {
+    const char* name;
+    double x;
+    double y;
+};
+
+class PlaceNumbers : public OverlayTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PlaceNumbers, StayOnThePage) {
+    const PlaceCase& c = GetParam();
+    Start(OverlayIds | OverlayHud);
+    Polygon* first = nullptr;
+    world->polygons.SeekHead();
+    world->polygons.Current(first);
+    const Vec2 centre = *first->boundingCircle->centre;
+    world->Shift(1, Vec2(c.x - centre.x, c.y - centre.y));
+    Frame();
+    std::set<std::string> numbers;
+    for (const Text& t : Texts()) {
+        SCOPED_TRACE(t.text);
+        EXPECT_GE(t.x, 0);
+        EXPECT_GE(t.y, 0);
+        if (t.text.empty()) {
+            continue;  // the counter, before its first window closes
+        }
+        if (t.text.size() == 1) {
+            numbers.insert(t.text);
+            EXPECT_LE(t.x, 630);
+            EXPECT_LE(t.y, 460);
+        } else {
+            EXPECT_EQ(t.y, 460);
+        }
+    }
+    EXPECT_EQ(numbers.count("1"), std::isnan(c.x) ? 0u : 1u);
+    EXPECT_EQ(numbers.size(), std::isnan(c.x) ? 7u : 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, PlaceNumbers,
+                         ::testing::Values(PlaceCase{"TopLeftCorner", 0, 0},
+                                           PlaceCase{"BottomRightCorner", 639.5, 479.5},
+                                           PlaceCase{"FarOffTopLeft", -1e12, -1e12},
+                                           PlaceCase{"FarOffBottomRight", 1e12, 1e12},
+                                           PlaceCase{"NotANumber", NAN, NAN}),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The line of figures: the program, the updates, collisions and bounces
+// so far, the frames a second, and "paused" while paused.
+TEST_F(OverlayTest, TheHudCountsWhatTheSceneDid) {
+    Start(OverlayHud);
+    Reference reference(scratch.str());
+    platform::SetJournal(nullptr);
+    DWORD ticks = ::Start;
+    for (int frame = 1; frame <= 300; ++frame) {
+        reference.Next();
+        backend.SetTicks(ticks += 20);
+        AppFrame();
+    }
+    ASSERT_GT(reference.collisions, 0);
+    std::string program = std::string(ProgramName).substr(8);
+    std::string figures = program + " frame 300 hits " + std::to_string(reference.collisions) +
+                          " bounces " + std::to_string(reference.bounces) + " 50 fps";
+    platform::SetJournal(&journal);
+    journal.calls.clear();
+    backend.PressKey(VK_SPACE);
+    backend.SetTicks(ticks += 20);
+    AppFrame();
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().back().text, figures + " paused");
+}
+
+// Each overlay's key shows it or hides it, once a frame: two presses in
+// one frame leave it as it was.
+TEST_F(OverlayTest, EachKeyTogglesItsOverlay) {
+    Start(0);
+    platform::SetJournal(nullptr);
+    const unsigned start = OverlaysShown();
+    for (const OverlayName& overlay : OverlayNames) {
+        SCOPED_TRACE(overlay.name);
+        backend.PressKey(overlay.virtualKey);
+        Frame();
+        EXPECT_EQ(OverlaysShown(), start ^ overlay.bit);
+        backend.PressKey(overlay.virtualKey);
+        backend.PressKey(overlay.virtualKey);
+        Frame();
+        EXPECT_EQ(OverlaysShown(), start ^ overlay.bit);
+        backend.PressKey(overlay.virtualKey);
+        Frame();
+        EXPECT_EQ(OverlaysShown(), start);
+    }
+}
+
+}  // namespace
