@@ -13,8 +13,8 @@
 // every display; the wait sleeps. The title says when the motion is paused.
 //
 // Limits: the keyboard is read for Escape (held, or tapped between two
-// frames), for the presses of Space, Right and '.' (auto-repeat does not
-// count) and for the switch; a schedule that falls more than a frame
+// frames), for the presses of Space, Right, '.' and the overlays' C, X, I
+// and H (auto-repeat does not count) and for the switch; a schedule that falls more than a frame
 // behind starts again from now instead of catching up (FrameSchedule).
 // Depends on: SDL2.
 #include <SDL.h>
@@ -219,7 +219,7 @@ class SdlBackend : public Backend {
         int* count = virtualKey == VK_SPACE        ? &spacePresses_
                      : virtualKey == VK_RIGHT      ? &rightPresses_
                      : virtualKey == VK_OEM_PERIOD ? &periodPresses_
-                                                   : nullptr;
+                                                   : OverlayPresses(virtualKey);
         if (count == nullptr) {
             return 0;
         }
@@ -433,8 +433,9 @@ class SdlBackend : public Backend {
     // The keyboard state shows only what is down when it is read, once a
     // frame; a tap that goes down and up again between two reads would be
     // lost. Each press of Escape, seen as SDL queues it, counts as down for
-    // one read; the presses of the pause and step keys (without Ctrl, Alt
-    // or the system key) are counted until they are taken.
+    // one read; the presses of the pause and step keys and the overlays'
+    // letters (without Ctrl, Alt or the system key) are counted until they
+    // are taken.
     static int SDLCALL WatchKeys(void* self, SDL_Event* event) {
         if (event->type != SDL_KEYDOWN || event->key.repeat != 0) {
             return 0;
@@ -452,11 +453,26 @@ class SdlBackend : public Backend {
                      : key.sym == SDLK_RIGHT ? &backend->rightPresses_
                      : key.sym == SDLK_PERIOD || key.sym == SDLK_KP_PERIOD
                          ? &backend->periodPresses_
-                         : nullptr;
+                         : backend->OverlayPresses(LetterKey(key.sym));
         if (count != nullptr && *count < 1000) {
             ++*count;
         }
         return 0;
+    }
+
+    // The overlays' letters, as virtual keys ('C' for SDLK_c); 0 for any
+    // other key.
+    static int LetterKey(SDL_Keycode sym) {
+        return sym >= SDLK_a && sym <= SDLK_z ? 'A' + static_cast<int>(sym - SDLK_a) : 0;
+    }
+    // The count of presses of an overlay's key; null for any other key.
+    int* OverlayPresses(int virtualKey) {
+        for (size_t i = 0; i < sizeof OverlayNames / sizeof OverlayNames[0]; ++i) {
+            if (virtualKey != 0 && OverlayNames[i].virtualKey == virtualKey) {
+                return &overlayPresses_[i];
+            }
+        }
+        return nullptr;
     }
 
     // Draws the page into the window's own surface: through the palette,
@@ -723,6 +739,7 @@ class SdlBackend : public Backend {
     int spacePresses_ = 0;
     int rightPresses_ = 0;
     int periodPresses_ = 0;
+    int overlayPresses_[sizeof OverlayNames / sizeof OverlayNames[0]] = {};
     bool paused_ = false;
     std::string title_;
     std::string pausedTitle_;

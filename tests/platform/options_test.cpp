@@ -245,6 +245,43 @@ TEST(ParseOptions, DirFpsAndScale) {
     }
 }
 
+// --show: the overlays named, in any order and repeated, as bits; a name
+// it does not know, or none between commas, is refused.
+TEST(ParseOptions, Show) {
+    struct Case {
+        std::vector<std::string> arguments;
+        unsigned show;      // when accepted
+        std::string error;  // empty: accepted
+    };
+    const std::string Names = " in --show (circles, collisions, ids, hud)";
+    const Case cases[] = {
+        {{}, 0, ""},
+        {{"--show", "circles"}, OverlayCircles, ""},
+        {{"--show", "hud,ids,collisions,circles"}, 15, ""},
+        {{"--show=ids,ids"}, OverlayIds, ""},
+        {{"--show", "bogus"}, 0, "unknown overlay bogus" + Names},
+        {{"--show", "Circles"}, 0, "unknown overlay Circles" + Names},
+        {{"--show", "ids,"}, 0, "an empty name" + Names},
+        {{"--show", ""}, 0, "an empty name" + Names},
+        {{"--show"}, 0, "--show needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::string trace = "polyhit-edges ";
+        for (const std::string& word : c.arguments) {
+            trace += word + " ";
+        }
+        SCOPED_TRACE(trace);
+        platform::Options options;
+        std::string error;
+        bool accepted = Parse(c.arguments, options, error);
+        EXPECT_EQ(error, c.error);
+        ASSERT_EQ(accepted, c.error.empty());
+        if (accepted) {
+            EXPECT_EQ(options.show, c.show);
+        }
+    }
+}
+
 TEST(Usage, NamesTheProgramAndEveryOptionAndKey) {
     std::string usage = platform::Usage("polyhit-circles");
     EXPECT_EQ(usage.rfind("usage: polyhit-circles ", 0), 0u);
