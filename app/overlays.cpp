@@ -47,12 +47,16 @@ void OverlaysStart(World& world, const char* program, bool circlesShown) {
 
 void OverlaysFrame() {
     unsigned toggles = OverlayKeyToggles();
-    if (toggles == 0) {
-        return;
+    if (toggles != 0) {
+        OverlaysShow(shown ^ toggles);
     }
-    shown ^= toggles;
+}
+
+void OverlaysShow(unsigned overlays) {
+    unsigned changed = shown ^ overlays;
+    shown = overlays;
     record.marking = (shown & OverlayCollisions) != 0;
-    if ((toggles & OverlayCircles) != 0) {
+    if ((changed & OverlayCircles) != 0) {
         ColourCircles();
     }
 }

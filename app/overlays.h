@@ -35,8 +35,9 @@ void OverlaysUpdated();
 void OverlaysDrawScene(unsigned char* pixels);
 // Onto the visible page, after the counter.
 void OverlaysDrawText(LPDIRECTDRAWSURFACE surface);
-// The overlays shown now, as bits of Overlay.
+// The overlays shown now, as bits of Overlay, and showing exactly these.
 unsigned OverlaysShown();
+void OverlaysShow(unsigned overlays);
 const CollisionRecord& OverlaysRecord();
 
 // The drawings themselves, each in its own file.

@@ -2,7 +2,10 @@
 // unlock, flip, counter text) against clearing one 640 x 480 page alone,
 // for the program this benchmark is built with. Target: a frame costs at
 // most twice a clear, and allocates nothing. The ratio is taken from
-// clears and frames timed in turn.
+// clears and frames timed in turn. With every overlay shown (the circles,
+// the collisions' marks, the place numbers and the line of figures), a
+// frame costs at most twice the plain frame and allocates nothing either;
+// that ratio is taken from frames with and without them in turn.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 
 #include "accel/speed_settings.h"
 #include "app/app.h"
+#include "app/overlays.h"
 #include "bench/allocation_counter.h"
 #include "build_settings.h"
 #include "display/display.h"
@@ -116,6 +120,57 @@ void BM_FrameAgainstClear(benchmark::State& state) {
     state.counters["frame_per_clear"] = frame / clear;
 }
 
+// Frames with every overlay and frames with none, in turn, each timed on
+// its own, as above; the allocations counted over frames with every one.
+void BM_OverlaysAgainstFrame(benchmark::State& state) {
+    if (!StartInMemory()) {
+        state.SkipWithError("cannot start");
+        return;
+    }
+    constexpr unsigned Every = OverlayCircles | OverlayCollisions | OverlayIds | OverlayHud;
+    const unsigned before = OverlaysShown();
+    OverlaysShow(Every);
+    for (int i = 0; i < 100; ++i) {
+        AppFrame();
+    }
+    constexpr int CountedFrames = 1000;
+    uint64_t allocations = AllocationCount();
+    for (int i = 0; i < CountedFrames; ++i) {
+        AppFrame();
+    }
+    double perFrame = static_cast<double>(AllocationCount() - allocations) / CountedFrames;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> plain;
+    std::vector<double> shown;
+    plain.reserve(static_cast<size_t>(state.max_iterations));
+    shown.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        OverlaysShow(0);
+        Clock::time_point start = Clock::now();
+        AppFrame();
+        benchmark::ClobberMemory();
+        Clock::time_point middle = Clock::now();
+        OverlaysShow(Every);
+        Clock::time_point again = Clock::now();
+        AppFrame();
+        benchmark::ClobberMemory();
+        Clock::time_point done = Clock::now();
+        plain.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
+        shown.push_back(std::chrono::duration<double, std::nano>(done - again).count());
+    }
+    OverlaysShow(before);
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    double frame = median(plain);
+    double overlays = median(shown);
+    state.counters["frame_ns"] = frame;
+    state.counters["overlays_ns"] = overlays;
+    state.counters["overlays_per_frame"] = overlays / frame;
+    state.counters["allocs_per_frame"] = perFrame;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ClearPage)->Name(std::string(ProgramName) + "/clear_page")->MinTime(0.3);
@@ -123,6 +178,9 @@ BENCHMARK(BM_Frame)->Name(std::string(ProgramName) + "/frame")->MinTime(0.3);
 BENCHMARK(BM_FrameAgainstClear)
     ->Name(std::string(ProgramName) + "/frame_against_clear")
     ->Iterations(30000);
+BENCHMARK(BM_OverlaysAgainstFrame)
+    ->Name(std::string(ProgramName) + "/overlays_against_frame")
+    ->Iterations(20000);
 
 // POLYHIT_ACCEL and POLYHIT_CPU as the programs read them, so that the
 // faster ways can be measured against the plain ones.

@@ -53,6 +53,13 @@ def main():
                "at most 2", ratio <= 2)
         allocs = results[find(results, name + "/frame")]["allocs_per_frame"]
         report(f"{name}: allocations per frame", f"{allocs:g}", "0", allocs == 0)
+        # Frames with every overlay and without, timed in turn.
+        turns = results[find(results, name + "/overlays_against_frame")]
+        ratio = turns["overlays_per_frame"]
+        report(f"{name}: all overlays / plain frame",
+               f"{ratio:.2f} ({turns['overlays_ns']/1e3:.1f} us)", "at most 2", ratio <= 2)
+        allocs = turns["allocs_per_frame"]
+        report(f"{name}: allocations per overlaid frame", f"{allocs:g}", "0", allocs == 0)
 
     results = run(f"{build}/bench/collision_bench")
     search = {int(n.split("/")[2]): time_of(results, n) for n in results
