@@ -24,7 +24,7 @@
 class NodeList;
 class Polygon;
 class SceneObserver;
-struct Vec2;
+class Vec2;
 
 class Acceleration {
   public:

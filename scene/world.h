@@ -10,7 +10,7 @@
 class Acceleration;
 class Polygon;
 class SceneObserver;
-struct Vec2;
+class Vec2;
 
 class World {
   public:
