@@ -1,6 +1,7 @@
 // The frame step and the frame counter: the frames of each window that
 // closes at the first frame more than 500 ms after it opened.
 #include "app/app.h"
+#include "app/pointer_grab.h"
 #include "display/display.h"
 #include "scene/world.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr DWORD CounterWindowMs = 500;
 constexpr int CounterColour = 63;
+PointerGrab pointerGrab;  // the polygon the user carries with the mouse
 
 }  // namespace
 
@@ -33,9 +35,11 @@ int AppFrame() {
     if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) {
         PostMessageA(mainWindow, WM_DESTROY, 0, 0);
     }
+    pointerGrab.BeforeUpdate(*world, ReadPagePointer());
     if (MotionRunsThisFrame()) {
         world->Update();
     }
+    pointerGrab.AfterUpdate(*world);
     FillSurface(backBuffer, 0);
     unsigned char* pixels = LockBackBuffer();
     if (pixels != nullptr) {
