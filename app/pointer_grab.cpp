@@ -13,6 +13,12 @@ namespace {
 // Whether (x, y) is within reach of the segment from a to b; false for an
 // end point that is not a number.
 bool NearSegment(const Vec2& a, const Vec2& b, double x, double y, double reach) {
+    // Most edges are far off: their box, widened by reach, leaves the
+    // point out (and so does a NaN, which no comparison holds for).
+    if (!(x >= (a.x < b.x ? a.x : b.x) - reach && x <= (a.x < b.x ? b.x : a.x) + reach &&
+          y >= (a.y < b.y ? a.y : b.y) - reach && y <= (a.y < b.y ? b.y : a.y) + reach)) {
+        return false;
+    }
     double dx = b.x - a.x;
     double dy = b.y - a.y;
     double px = x - a.x;
