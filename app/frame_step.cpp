@@ -2,6 +2,7 @@
 // closes at the first frame more than 500 ms after it opened.
 #include "app/app.h"
 #include "app/overlays.h"
+#include "app/pointer_grab.h"
 #include "display/display.h"
 #include "scene/world.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr DWORD CounterWindowMs = 500;
 constexpr int CounterColour = 63;
+PointerGrab pointerGrab;  // the polygon the user carries with the mouse
 
 }  // namespace
 
@@ -35,10 +37,12 @@ int AppFrame() {
         PostMessageA(mainWindow, WM_DESTROY, 0, 0);
     }
     OverlaysFrame();
+    pointerGrab.BeforeUpdate(*world, ReadPagePointer());
     if (MotionRunsThisFrame()) {
         world->Update();
         OverlaysUpdated();
     }
+    pointerGrab.AfterUpdate(*world);
     FillSurface(backBuffer, 0);
     unsigned char* pixels = LockBackBuffer();
     if (pixels != nullptr) {

@@ -2,8 +2,9 @@
 // and the window manager in tests, so that the shell and the display run
 // with no display at all. The test sets the clock or lets it advance on
 // every presented page, holds keys down or presses them for one query,
-// raises the window manager's close request, makes opening the display
-// fail, and reads back what the program presented and asked for.
+// moves the mouse and holds its button, raises the window manager's close
+// request, makes opening the display fail, and reads back what the program
+// presented and asked for.
 //
 // Limits: keeps a copy of the last presented page only (every page is
 // fingerprinted); one backend at a time, like the stand-in; no threads.
@@ -45,6 +46,18 @@ class InstrumentedBackend : public Backend {
     // Queries of this key so far.
     long KeyQueries(int virtualKey) const;
 
+    // The mouse over the page: the pointer put at a page pixel, and the
+    // left button held down or let go (down when it was up is one press
+    // for the next Pointer call).
+    void MovePointer(int x, int y) {
+        pointer_.x = x;
+        pointer_.y = y;
+    }
+    void HoldButton(bool down) {
+        pointer_.pressed = pointer_.pressed || (down && !pointer_.held);
+        pointer_.held = down;
+    }
+
     // The window manager asks once, at the next event pump, to close.
     void RequestClose() { closeRequested_ = true; }
     // Runs at every event pump (once per pass of the message pump), with
@@ -80,6 +93,11 @@ class InstrumentedBackend : public Backend {
     bool PumpEvents() override;
     bool KeyDown(int virtualKey) override;
     int KeyPresses(int virtualKey) override;
+    PagePointer Pointer() override {
+        PagePointer now = pointer_;
+        pointer_.pressed = false;
+        return now;
+    }
     void ShowPaused(bool paused) override { pausedShown_.push_back(paused); }
     DWORD Ticks() override { return ticks_; }
     void ShowCursor(bool show) override { cursorCalls_.push_back(show); }
@@ -93,6 +111,7 @@ class InstrumentedBackend : public Backend {
     std::map<int, long> queries_;
     std::map<int, int> presses_;  // not yet taken by KeyPresses
     bool closeRequested_ = false;
+    PagePointer pointer_;
     long pumps_ = 0;
     std::string openFailure_;
     int openCalls_ = 0;

@@ -14,8 +14,11 @@
 //
 // Limits: the keyboard is read for Escape (held, or tapped between two
 // frames), for the presses of Space, Right, '.' and the overlays' C, X, I
-// and H (auto-repeat does not count) and for the switch; a schedule that falls more than a frame
-// behind starts again from now instead of catching up (FrameSchedule).
+// and H (auto-repeat does not count) and for the switch; the mouse for its
+// left button over the page and the pointer's place in page pixels, the
+// pointer shown while it moves and hidden after two seconds still; a
+// schedule that falls more than a frame behind starts again from now
+// instead of catching up (FrameSchedule).
 // Depends on: SDL2.
 #include <SDL.h>
 #include <time.h>
@@ -192,6 +195,7 @@ class SdlBackend : public Backend {
                     switchScreen = !switchScreen;  // two presses in one pass: back again
                 }
             }
+            NoteMouse(event);
         }
         if (switchScreen && window_ != nullptr) {
             SwitchScreen();
@@ -235,11 +239,83 @@ class SdlBackend : public Backend {
         }
     }
 
+    PagePointer Pointer() override {
+        // Still for two seconds: the pointer shows again as the program
+        // last asked (hidden, as it starts).
+        if (movedShown_ && MonotonicNs() - movedAt_ >= PointerStillNs) {
+            movedShown_ = false;
+            SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+        }
+        PagePointer now = pointer_;
+        if (now.pressed) {
+            // Where the press was: the moves after it, even those that came
+            // before this frame, are the next frame's.
+            now.x = pressedX_;
+            now.y = pressedY_;
+        }
+        pointer_.pressed = false;
+        return now;
+    }
+
     DWORD Ticks() override { return static_cast<DWORD>(MonotonicNs() / 1000000); }
 
-    void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+    void ShowCursor(bool show) override {
+        cursorShown_ = show;
+        if (!movedShown_) {
+            SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+        }
+    }
 
   private:
+    // The left button and the pointer: a press counts over the page only,
+    // and holds until the button goes up (or the window loses the focus);
+    // each move shows the pointer.
+    void NoteMouse(const SDL_Event& event) {
+        if (event.type == SDL_MOUSEMOTION) {
+            PagePlace(event.motion.x, event.motion.y);
+            movedAt_ = MonotonicNs();
+            if (!movedShown_) {
+                movedShown_ = true;
+                SDL_ShowCursor(SDL_ENABLE);
+            }
+        } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+            if (PagePlace(event.button.x, event.button.y)) {
+                pointer_.held = true;
+                pointer_.pressed = true;
+                pressedX_ = pointer_.x;
+                pressedY_ = pointer_.y;
+            }
+        } else if ((event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) ||
+                   (event.type == SDL_WINDOWEVENT &&
+                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+            pointer_.held = false;
+        }
+    }
+
+    // The window's point (x, y), in its own coordinates, as the page pixel
+    // under it, clamped to the page: through the output's pixels (which a
+    // high-density display makes more than the window's coordinates) and
+    // the page's place in them as last shown. False when it is off the page.
+    bool PagePlace(int x, int y) {
+        int width = 0;
+        int height = 0;
+        if (window_ != nullptr) {
+            SDL_GetWindowSize(window_, &width, &height);
+        }
+        const SDL_Rect& page = shownPage_;
+        if (width <= 0 || height <= 0 || page.w <= 0 || page.h <= 0) {
+            return false;
+        }
+        int64_t outX = static_cast<int64_t>(x) * shownOutputW_ / width - page.x;
+        int64_t outY = static_cast<int64_t>(y) * shownOutputH_ / height - page.y;
+        bool over = outX >= 0 && outX < page.w && outY >= 0 && outY < page.h;
+        outX = std::clamp<int64_t>(outX, 0, page.w - 1);
+        outY = std::clamp<int64_t>(outY, 0, page.h - 1);
+        pointer_.x = static_cast<int>(outX * PageWidth / page.w);
+        pointer_.y = static_cast<int>(outY * PageHeight / page.h);
+        return over;
+    }
+
     // The window in its present form (windowed_), with what draws into it.
     bool OpenWindow(std::string& error) {
         Uint32 flags = SDL_WINDOW_RESIZABLE;
@@ -384,6 +460,7 @@ class SdlBackend : public Backend {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, shown, nullptr, &layout.page);
+        NotePagePlace(layout.page, width, height);
         const SDL_Rect& placed = layout.page;
         SDL_Rect frame{placed.x - 1, placed.y - 1, placed.w + 2, placed.h + 2};
         SDL_SetRenderDrawColor(renderer_, FrameGrey, FrameGrey, FrameGrey, 255);
@@ -421,6 +498,14 @@ class SdlBackend : public Backend {
             largeTexture_ = nullptr;
         }
         largeFactor_ = 0;
+    }
+
+    // Where the page was shown, in an output of width x height pixels: for
+    // the pointer's place on the page.
+    void NotePagePlace(const SDL_Rect& page, int width, int height) {
+        shownPage_ = page;
+        shownOutputW_ = width;
+        shownOutputH_ = height;
     }
 
     void NoteFlip() {
@@ -498,6 +583,7 @@ class SdlBackend : public Backend {
             }
             Layout layout = Fit(surface->w, surface->h, integerScale_);
             target_ = layout.page;
+            NotePagePlace(target_, surface->w, surface->h);
             // Whole factors too are drawn by tiles (their scale is exact).
             sharp_ = surface->format->BytesPerPixel == 4 && target_.w > 0 && target_.h > 0;
             if (sharp_) {
@@ -741,6 +827,20 @@ class SdlBackend : public Backend {
     int periodPresses_ = 0;
     int overlayPresses_[sizeof OverlayNames / sizeof OverlayNames[0]] = {};
     bool paused_ = false;
+    // The mouse: the left button and the pointer's page pixel, and the
+    // page's place as last shown, in an output of that many pixels.
+    PagePointer pointer_;
+    int pressedX_ = 0;
+    int pressedY_ = 0;
+    SDL_Rect shownPage_{0, 0, 0, 0};
+    int shownOutputW_ = 0;
+    int shownOutputH_ = 0;
+    // The pointer: as the program asked, and shown since a move (at
+    // movedAt_) until it has been still this long.
+    static constexpr int64_t PointerStillNs = 2000000000;
+    bool cursorShown_ = true;
+    bool movedShown_ = false;
+    int64_t movedAt_ = 0;
     std::string title_;
     std::string pausedTitle_;
     // The window's place, kept while the whole screen is shown.

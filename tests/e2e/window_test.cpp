@@ -711,6 +711,110 @@ TEST_F(Window, SpacePausesRightStepsAndTheTitleSaysPaused) {
     EXPECT_EQ(program_.status(), 0) << ProgramErrors();
 }
 
+// The pixels of the edges' colour 8-connected to (x, y) within the page.
+std::vector<std::pair<int, int>> OutlineAt(const Screenshot& shot, const Rect& page, int x, int y) {
+    std::vector<std::pair<int, int>> found;
+    std::vector<bool> seen(shot.pixels.size(), false);
+    std::vector<std::pair<int, int>> next{{x, y}};
+    while (!next.empty()) {
+        auto [px, py] = next.back();
+        next.pop_back();
+        size_t i = static_cast<size_t>(py) * shot.width + px;
+        if (!Inside(page, px, py) || seen[i] || shot.pixels[i] != EdgeGreen) {
+            continue;
+        }
+        seen[i] = true;
+        found.push_back({px, py});
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                next.push_back({px + dx, py + dy});
+            }
+        }
+    }
+    return found;
+}
+
+// While paused, a polygon's outline pressed with the left button and
+// dragged in steps is drawn where the pointer took it, in a window and on
+// the whole screen (the page at twice its size); the program still ends on
+// Escape with status 0.
+TEST_F(Window, DraggingAPolygonCarriesItWithThePointer) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int factor;
+    };
+    const Case cases[] = {{"windowed", {"--windowed"}, 1}, {"full screen", {}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartProgram(c.arguments);
+        WaitForScene();
+        std::string window = WaitForWindow();
+        ASSERT_NE(window, "") << ProgramErrors();
+        int factor = 0;
+        Rect page = PageIn(Geometry(window), factor);
+        ASSERT_EQ(factor, c.factor);
+        const std::string pausedTitle = std::string(Title) + " \\(paused\\)";
+        Type(window, "space");
+        ASSERT_NE(WaitForWindow(pausedTitle), "") << "the title does not say paused";
+        std::this_thread::sleep_for(milliseconds(100));
+        Screenshot before;
+        std::string error;
+        ASSERT_TRUE(TakeScreenshot(before, error)) << error;
+
+        // An outline pixel in the middle rows of the page, below the
+        // counter, with the drag toward the page's middle, by whole page
+        // pixels.
+        int grabX = -1;
+        int grabY = page.y + 100 * factor;
+        for (; grabY < page.y + 380 * factor && grabX < 0; ++grabY) {
+            for (int x = page.x; x < page.x + page.width; ++x) {
+                if (before.at(x, grabY) == EdgeGreen) {
+                    grabX = x;
+                    break;
+                }
+            }
+        }
+        --grabY;
+        ASSERT_GE(grabX, 0) << "no polygon on the screen";
+        std::vector<std::pair<int, int>> outline = OutlineAt(before, page, grabX, grabY);
+        const int dx = (grabX < page.x + page.width / 2 ? 60 : -60) * factor;
+        const int dy = (grabY < page.y + page.height / 2 ? 30 : -30) * factor;
+
+        auto at = [&](int x, int y) {
+            return std::vector<std::string>{"xdotool", "mousemove", std::to_string(x),
+                                            std::to_string(y)};
+        };
+        ASSERT_EQ(Tool(at(grabX, grabY)).status, 0);
+        std::this_thread::sleep_for(milliseconds(50));
+        ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}).status, 0);
+        const int steps = 6;
+        for (int k = 1; k <= steps; ++k) {
+            std::this_thread::sleep_for(milliseconds(40));
+            ASSERT_EQ(Tool(at(grabX + dx * k / steps, grabY + dy * k / steps)).status, 0);
+        }
+        std::this_thread::sleep_for(milliseconds(100));
+        ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}).status, 0);
+        std::this_thread::sleep_for(milliseconds(200));
+        Screenshot after;
+        ASSERT_TRUE(TakeScreenshot(after, error)) << error;
+
+        size_t carried = 0;
+        size_t left = 0;
+        for (auto [x, y] : outline) {
+            carried +=
+                Inside(page, x + dx, y + dy) && after.at(x + dx, y + dy) == EdgeGreen ? 1 : 0;
+            left += after.at(x, y) == EdgeGreen ? 1 : 0;
+        }
+        EXPECT_EQ(carried, outline.size()) << "the outline is not where the pointer took it";
+        EXPECT_LT(left, outline.size() / 2) << "the outline is still where it was";
+
+        Type(window, "Escape");
+        ASSERT_TRUE(program_.Wait(milliseconds(3000))) << "still running after Escape";
+        EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+    }
+}
+
 // --fps paces the flips at that rate (the flip log's median interval), and
 // --dir gives the window its polygons from elsewhere.
 TEST_F(Window, FpsPacesTheFlipsAndDirGivesThePolygons) {
@@ -766,7 +870,7 @@ TEST_F(Window, CloseRequestFromTheWindowManagerEndsTheProgram) {
     ASSERT_NE(display, nullptr);
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast< ::Window>(std::stoul(window));
+    event.xclient.window = static_cast<::Window>(std::stoul(window));
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
