@@ -1,12 +1,14 @@
 // The frame step and the frame counter: the frames of each window that
 // closes at the first frame more than 500 ms after it opened.
 #include "app/app.h"
+#include "app/event_log.h"
 #include "display/display.h"
 #include "scene/world.h"
 
 DWORD windowStartTick = 0;
 int32_t framesInWindow = 0;
 char counterText[4] = {0, 0, 0, 0};
+long updatesRun = 0;
 
 namespace {
 
@@ -34,7 +36,13 @@ int AppFrame() {
         PostMessageA(mainWindow, WM_DESTROY, 0, 0);
     }
     if (MotionRunsThisFrame()) {
+        runEvents.BeginUpdate(++updatesRun);
+        bool logging = !runEvents.Failed();
         world->Update();
+        // A log that can no longer be written ends the run; WinMain says why.
+        if (logging && runEvents.Failed()) {
+            PostMessageA(mainWindow, WM_DESTROY, 0, 0);
+        }
     }
     FillSurface(backBuffer, 0);
     unsigned char* pixels = LockBackBuffer();

@@ -5,6 +5,8 @@
 
 #include "accel/speed_settings.h"
 #include "app/app.h"
+#include "app/event_log.h"
+#include "app/scene_watchers.h"
 #include "build_settings.h"
 #include "display/display.h"
 #include "geometry/heap.h"
@@ -48,6 +50,16 @@ int AppStartup() {
         ReportFailure(PolygonRefusalLine(refusal));
         return 0;
     }
+    // Once the polygons are accepted, before the display opens.
+    std::string error;
+    if (!runEvents.Open(EventsFile(), error)) {
+        ReportFailure(error);
+        return 0;
+    }
+    if (runEvents.IsOpen()) {
+        sceneWatchers.Add(&runEvents);
+    }
+    world->observer = sceneWatchers.Observer();
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();
         ReportFailure("cannot open the display");
@@ -61,6 +73,8 @@ int AppShutdown() {
     DisplayClose();
     delete world;
     world = nullptr;
+    sceneWatchers.Clear();
+    runEvents.Close();
     return 1;
 }
 
@@ -112,5 +126,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         AppFrame();
     }
     AppShutdown();
+    if (runEvents.Failed()) {
+        ReportFailure(runEvents.Error());
+        return ExitFailure;
+    }
     return static_cast<int>(message.wParam);
 }

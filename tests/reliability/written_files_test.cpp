@@ -287,8 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"--frames", "5"},
                                 0,
                                 2,
-                                "polyhit-sim-edges: nothing to record: add --raw FILE or --png "
-                                "DIR; try --help\n",
+                                "polyhit-sim-edges: nothing to record: add --raw FILE, --png DIR "
+                                "or --events FILE; try --help\n",
                                 {}},
                       WriteCase{"SimulationWithAFileMissing",
                                 SIM_EDGES,

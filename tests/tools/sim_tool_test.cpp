@@ -171,8 +171,10 @@ TEST(SimTool, BadArgumentsGiveOneLineAndStatusTwo) {
         {"--frames 1 --colour=red", "unknown option --colour"},
         {"--frames 1 extra", "unknown option extra"},
         {"--frames 1 --dir=", "--dir needs a value"},
-        {"--frames 1", "nothing to record: add --raw FILE or --png DIR"},
-        {"--frames 1 --dir .", "nothing to record: add --raw FILE or --png DIR"},
+        {"--frames 1 --events", "--events needs a value"},
+        {"--frames 1 --events=", "--events needs a value"},
+        {"--frames 1", "nothing to record: add --raw FILE, --png DIR or --events FILE"},
+        {"--frames 1 --dir .", "nothing to record: add --raw FILE, --png DIR or --events FILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
