@@ -53,6 +53,13 @@ def main():
                "at most 2", ratio <= 2)
         allocs = results[find(results, name + "/frame")]["allocs_per_frame"]
         report(f"{name}: allocations per frame", f"{allocs:g}", "0", allocs == 0)
+        # Frames without and with the event log (to a file), in turn.
+        logged = results[find(results, name + "/frame_with_event_log")]
+        ratio = logged["logged_per_plain"]
+        report(f"{name}: frame with / without event log", f"{ratio:.3f}", "at most 1.10",
+               ratio <= 1.10)
+        allocs = logged["allocs_per_event"]
+        report(f"{name}: event log's allocations per event", f"{allocs:g}", "0", allocs == 0)
 
     results = run(f"{build}/bench/collision_bench")
     search = {int(n.split("/")[2]): time_of(results, n) for n in results
