@@ -1,6 +1,7 @@
 // The frame step and the frame counter: the frames of each window that
 // closes at the first frame more than 500 ms after it opened.
 #include "app/app.h"
+#include "app/event_log.h"
 #include "app/overlays.h"
 #include "app/pointer_grab.h"
 #include "display/display.h"
@@ -9,6 +10,7 @@
 DWORD windowStartTick = 0;
 int32_t framesInWindow = 0;
 char counterText[4] = {0, 0, 0, 0};
+long updatesRun = 0;
 
 namespace {
 
@@ -39,8 +41,14 @@ int AppFrame() {
     OverlaysFrame();
     pointerGrab.BeforeUpdate(*world, ReadPagePointer());
     if (MotionRunsThisFrame()) {
+        runEvents.BeginUpdate(++updatesRun);
+        bool logging = !runEvents.Failed();
         world->Update();
         OverlaysUpdated();
+        // A log that can no longer be written ends the run; WinMain says why.
+        if (logging && runEvents.Failed()) {
+            PostMessageA(mainWindow, WM_DESTROY, 0, 0);
+        }
     }
     pointerGrab.AfterUpdate(*world);
     FillSurface(backBuffer, 0);

@@ -1,5 +1,6 @@
 #include "app/overlays.h"
 
+#include "app/app.h"
 #include "app/collision_record.h"
 #include "app/scene_watchers.h"
 #include "scene/polygon.h"
@@ -40,7 +41,8 @@ void OverlaysStart(World& world, const char* program, bool circlesShown) {
     shown = RequestedOverlays() | (circlesShown ? OverlayCircles : 0u);
     record.Watch(world);
     record.marking = (shown & OverlayCollisions) != 0;
-    WatchScene(world, &record);
+    sceneWatchers.Add(&record);
+    world.observer = sceneWatchers.Observer();
     StartHud();
     ColourCircles();
 }

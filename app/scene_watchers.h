@@ -1,24 +1,29 @@
-// The World tells one observer what its updates do; the program has a few
-// that want to hear (the overlays' record, the event log). SceneWatchers
-// passes each event on to every one of them, in the order they were added.
+// Several watchers of one World, whose observer is a single pointer: each
+// is told every event, in the order they were added.
 #pragma once
 
 #include "scene/scene_observer.h"
-#include "scene/world.h"
 
 class SceneWatchers : public SceneObserver {
   public:
-    static constexpr int Capacity = 4;
+    static constexpr int Most = 4;
 
-    void Clear() { count_ = 0; }
-    // False when full; the watcher must outlive its place here.
-    bool Add(SceneObserver* watcher) {
-        if (watcher == nullptr || count_ == Capacity) {
-            return false;
+    // Null, one already added, or one more than Most, is left out.
+    void Add(SceneObserver* watcher) {
+        for (int i = 0; i < count_; ++i) {
+            if (watchers_[i] == watcher) {
+                return;
+            }
         }
-        watchers_[count_++] = watcher;
-        return true;
+        if (watcher != nullptr && count_ < Most) {
+            watchers_[count_++] = watcher;
+        }
     }
+    void Clear() { count_ = 0; }
+
+    // What World::observer is to be: none, the one watcher itself, or this
+    // telling them all.
+    SceneObserver* Observer() { return count_ == 0 ? nullptr : count_ == 1 ? watchers_[0] : this; }
 
     void Collided(int first, int second) override {
         for (int i = 0; i < count_; ++i) {
@@ -32,19 +37,6 @@ class SceneWatchers : public SceneObserver {
     }
 
   private:
-    SceneObserver* watchers_[Capacity] = {};
+    SceneObserver* watchers_[Most] = {};
     int count_ = 0;
 };
-
-// Adds watcher to those the world tells, through the program's one
-// SceneWatchers: a World it does not watch yet (a new one) starts with
-// none but the observer it already had.
-inline void WatchScene(World& world, SceneObserver* watcher) {
-    static SceneWatchers watchers;
-    if (world.observer != &watchers) {
-        watchers.Clear();
-        watchers.Add(world.observer);
-        world.observer = &watchers;
-    }
-    watchers.Add(watcher);
-}

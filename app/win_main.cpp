@@ -5,7 +5,9 @@
 
 #include "accel/speed_settings.h"
 #include "app/app.h"
+#include "app/event_log.h"
 #include "app/overlays.h"
+#include "app/scene_watchers.h"
 #include "build_settings.h"
 #include "display/display.h"
 #include "geometry/heap.h"
@@ -50,6 +52,16 @@ int AppStartup() {
         return 0;
     }
     OverlaysStart(*world, ProgramName, BoundingCircleColour != 0);
+    // Once the polygons are accepted, before the display opens.
+    std::string error;
+    if (!runEvents.Open(EventsFile(), error)) {
+        ReportFailure(error);
+        return 0;
+    }
+    if (runEvents.IsOpen()) {
+        sceneWatchers.Add(&runEvents);
+    }
+    world->observer = sceneWatchers.Observer();
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();
         ReportFailure("cannot open the display");
@@ -63,6 +75,8 @@ int AppShutdown() {
     DisplayClose();
     delete world;
     world = nullptr;
+    sceneWatchers.Clear();
+    runEvents.Close();
     return 1;
 }
 
@@ -114,5 +128,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         AppFrame();
     }
     AppShutdown();
+    if (runEvents.Failed()) {
+        ReportFailure(runEvents.Error());
+        return ExitFailure;
+    }
     return static_cast<int>(message.wParam);
 }

@@ -5,7 +5,9 @@
 // clears and frames timed in turn. With every overlay shown (the circles,
 // the collisions' marks, the place numbers and the line of figures), a
 // frame costs at most twice the plain frame and allocates nothing either;
-// that ratio is taken from frames with and without them in turn.
+// that ratio is taken from frames with and without them in turn. With the
+// event log written to a file, a frame costs at most a tenth more than
+// without, and the log allocates nothing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,11 +20,13 @@
 
 #include "accel/speed_settings.h"
 #include "app/app.h"
+#include "app/event_log.h"
 #include "app/overlays.h"
 #include "bench/allocation_counter.h"
 #include "build_settings.h"
 #include "display/display.h"
 #include "platform/backend.h"
+#include "scene/world.h"
 
 namespace {
 
@@ -172,6 +176,76 @@ void BM_OverlaysAgainstFrame(benchmark::State& state) {
 }
 
 }  // namespace
+
+// Frames without the event log and with it, to a file, in turn: the scene
+// goes on from one to the next, so both medians come from the same part of
+// its run.
+void BM_FrameWithEventLog(benchmark::State& state) {
+    if (!StartInMemory()) {
+        state.SkipWithError("cannot start");
+        return;
+    }
+    SceneObserver* watching = world->observer;  // the overlays' record
+    char path[] = "/tmp/polyhit-bench-events-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("cannot make the event log's file");
+        return;
+    }
+    close(fd);
+    std::string error;
+    if (!runEvents.Open(path, error)) {
+        unlink(path);
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The log's own allocations, apart from the scene's (which may make a
+    // rare one as its caches grow): over lines enough to write its buffer
+    // out many times.
+    constexpr long CountedLines = 100000;
+    uint64_t before = AllocationCount();
+    for (long k = 1; k <= CountedLines; ++k) {
+        runEvents.BeginUpdate(k);
+        runEvents.Collided(3, 5);
+        runEvents.Reversed(5, 'x');
+    }
+    double perLine = static_cast<double>(AllocationCount() - before) / (2 * CountedLines);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> plain;
+    std::vector<double> logged;
+    plain.reserve(static_cast<size_t>(state.max_iterations));
+    logged.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        world->observer = nullptr;
+        Clock::time_point start = Clock::now();
+        AppFrame();
+        benchmark::ClobberMemory();
+        Clock::time_point middle = Clock::now();
+        world->observer = &runEvents;
+        AppFrame();
+        benchmark::ClobberMemory();
+        Clock::time_point done = Clock::now();
+        plain.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
+        logged.push_back(std::chrono::duration<double, std::nano>(done - middle).count());
+    }
+    world->observer = watching;
+    bool written = runEvents.Close();
+    unlink(path);
+    if (!written) {
+        state.SkipWithError(runEvents.Error().c_str());
+        return;
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    double without = median(plain);
+    double with = median(logged);
+    state.counters["plain_ns"] = without;
+    state.counters["logged_ns"] = with;
+    state.counters["logged_per_plain"] = with / without;
+    state.counters["allocs_per_event"] = perLine;
+}
 
 BENCHMARK(BM_ClearPage)->Name(std::string(ProgramName) + "/clear_page")->MinTime(0.3);
 BENCHMARK(BM_Frame)->Name(std::string(ProgramName) + "/frame")->MinTime(0.3);

@@ -205,6 +205,9 @@ class CaptureBackend : public Backend {
     }
 
     void ShowCursor(bool) override {}
+    // The program ended itself for a reason it has told: its capture is
+    // short for that reason, which needs no second line.
+    void ShowFailure(const std::string&) override { failureShown_ = true; }
 
     bool Finish(std::string& error) override {
         CloseGif();
@@ -213,7 +216,7 @@ class CaptureBackend : public Backend {
         if (!displayOpened_) {
             return true;
         }
-        if (error_.empty() && recorded_ < frames_) {
+        if (error_.empty() && recorded_ < frames_ && !failureShown_) {
             error_ = path_ + ": the program ended after " + std::to_string(recorded_) + " of " +
                      std::to_string(frames_) + " frames";
         }
@@ -357,6 +360,7 @@ class CaptureBackend : public Backend {
     long kept_ = 0;
     bool escapePressed_ = false;
     bool displayOpened_ = false;
+    bool failureShown_ = false;
     std::string error_;
 };
 

@@ -60,6 +60,13 @@ def main():
                f"{ratio:.2f} ({turns['overlays_ns']/1e3:.1f} us)", "at most 2", ratio <= 2)
         allocs = turns["allocs_per_frame"]
         report(f"{name}: allocations per overlaid frame", f"{allocs:g}", "0", allocs == 0)
+        # Frames without and with the event log (to a file), in turn.
+        logged = results[find(results, name + "/frame_with_event_log")]
+        ratio = logged["logged_per_plain"]
+        report(f"{name}: frame with / without event log", f"{ratio:.3f}", "at most 1.10",
+               ratio <= 1.10)
+        allocs = logged["allocs_per_event"]
+        report(f"{name}: event log's allocations per event", f"{allocs:g}", "0", allocs == 0)
 
     results = run(f"{build}/bench/collision_bench")
     search = {int(n.split("/")[2]): time_of(results, n) for n in results

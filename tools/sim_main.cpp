@@ -1,6 +1,8 @@
 // polyhit-sim-*: runs one program's scene without a display and records
 // the frames: for each frame World::Update, a cleared 640 x 480 page,
-// World::Draw, and the page appended to a raw file and/or written as PNG.
+// World::Draw, and the page appended to a raw file and/or written as PNG;
+// and, when asked, the updates' collisions and border reversals as lines
+// of JSON.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "accel/speed_settings.h"
+#include "app/event_log.h"
 #include "display/drawing_target.h"
 #include "display/palette_rule.h"
 #include "display/raster.h"
@@ -32,6 +35,7 @@ struct Options {
     long frames = 0;
     std::string raw;
     std::string png;
+    std::string events;
     bool help = false;
 };
 
@@ -43,12 +47,15 @@ constexpr bool HavePng = false;
 
 void Usage() {
     std::printf(
-        "usage: %s --dir DIR --frames N [--raw FILE]%s\n"
+        "usage: %s --dir DIR --frames N [--raw FILE]%s [--events FILE]\n"
         "  --dir DIR     folder holding poly1.txt to poly8.txt\n"
         "  --frames N    number of frames to simulate\n"
         "  --raw FILE    write every frame's 307200 bytes to FILE, in order (a file\n"
         "                that is there is replaced)\n"
         "%s"
+        "  --events FILE write each update's collisions and border reversals to FILE\n"
+        "                as lines of JSON (- for standard output; a file that is\n"
+        "                there is replaced)\n"
         "  --help        this text\n"
         "Each option's value may also follow an equals sign: --frames=600.\n",
         ToolName, HavePng ? " [--png DIR]" : "",
@@ -86,7 +93,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             inlineValue = true;
         }
         bool known = flag == "--dir" || flag == "--frames" || flag == "--raw" ||
-                     (flag == "--png" && HavePng);
+                     flag == "--events" || (flag == "--png" && HavePng);
         if (!known) {
             error = "unknown option " + flag;
             return false;
@@ -111,6 +118,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.dir = value;
         } else if (flag == "--raw") {
             options.raw = value;
+        } else if (flag == "--events") {
+            options.events = value;
         } else {
             options.png = value;
         }
@@ -122,9 +131,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         error = "--frames N is needed";
         return false;
     }
-    if (options.raw.empty() && options.png.empty()) {
-        error = HavePng ? "nothing to record: add --raw FILE or --png DIR"
-                        : "nothing to record: add --raw FILE";
+    if (options.raw.empty() && options.png.empty() && options.events.empty()) {
+        error = HavePng ? "nothing to record: add --raw FILE, --png DIR or --events FILE"
+                        : "nothing to record: add --raw FILE or --events FILE";
         return false;
     }
     return true;
@@ -216,9 +225,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 #endif
+    EventLog events;
+    if (!events.Open(options.events.c_str(), error)) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
+        return 1;
+    }
+    world.observer = events.IsOpen() ? &events : nullptr;
     std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
     for (long frame = 1; frame <= options.frames; ++frame) {
+        events.BeginUpdate(frame);
         world.Update();
+        if (events.Failed()) {
+            std::fprintf(stderr, "%s: %s\n", ToolName, events.Error().c_str());
+            return 1;
+        }
         std::memset(page.data(), 0, page.size());
         lockedPixels = page.data();
         lockedPitch = ScreenWidth;
@@ -235,6 +255,10 @@ int main(int argc, char** argv) {
         if (!options.png.empty() && !WritePngFrame(options.png, frame, page.data())) {
             return 1;
         }
+    }
+    if (!events.Close()) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, events.Error().c_str());
+        return 1;
     }
     return 0;
 }

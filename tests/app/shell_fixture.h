@@ -58,6 +58,7 @@ class ShellTest : public ::testing::Test {
         lockedPitch = 0;
         windowStartTick = 0;
         framesInWindow = 0;
+        updatesRun = 0;
         std::memset(counterText, 0, sizeof counterText);
     }
 

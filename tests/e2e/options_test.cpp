@@ -118,6 +118,7 @@ TEST(Options, BadOptionsGiveOneLineWithTheReasonOnStderrAndStatusTwo) {
         {"--capture out.gif", "--capture needs --frames N"},
         {"--capture out.gif --frames 0", "--frames needs a whole number of at least 1"},
         {"--dir", "--dir needs a value"},
+        {"--events", "--events needs a value"},
         {"--fps 0", "--fps needs a whole number from 1 to 1000"},
         {"--fps 1001 --capture out.gif --frames 5", "--fps needs a whole number from 1 to 1000"},
         {"--scale smooth", "--scale needs sharp or integer"},

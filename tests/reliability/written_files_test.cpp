@@ -178,6 +178,12 @@ std::map<std::string, uintmax_t> PngFrames(const std::string& folder, int frames
     return files;
 }
 
+// The event log of the first 20 frames of polyhit-edges beside files.
+std::map<std::string, uintmax_t> EventLogAnd(std::map<std::string, uintmax_t> files) {
+    files["events.jsonl"] = 60;  // frame 17's one line
+    return files;
+}
+
 class WrittenFiles : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WrittenFiles, TheWorkingFolderStaysAsItWas) {
@@ -203,7 +209,11 @@ TEST_P(WrittenFiles, TheWorkingFolderStaysAsItWas) {
 
     RunResult run = RunIn(work.path(), argv, logs.path());
     EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_EQ(run.err, c.err);
+    std::string err = c.err;  // which may name the output folder as well
+    if (size_t at = err.find(Outside); at != std::string::npos) {
+        err.replace(at, Outside.size(), outside.str());
+    }
+    EXPECT_EQ(run.err, err);
 
     std::map<std::string, Entry> after = Snapshot(work.path());
     EXPECT_EQ(after, before);
@@ -282,13 +292,37 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 "",
                                 PngFrames("frames", 5)},
+                      WriteCase{"CaptureWithAnEventLog",
+                                POLYHIT_EDGES,
+                                {"--capture", "@OUT/frames", "--frames", "20", "--events",
+                                 "@OUT/events.jsonl"},
+                                0,
+                                0,
+                                "",
+                                EventLogAnd(PngFrames("frames", 20))},
+                      WriteCase{"CaptureWithAnEventLogThatCannotBeMade",
+                                POLYHIT_EDGES,
+                                {"--capture", "@OUT/frames", "--frames", "5", "--events",
+                                 "@OUT/missing/events.jsonl"},
+                                0,
+                                1,
+                                "polyhit-edges: cannot write events to @OUT/missing/events.jsonl: "
+                                "No such file or directory\n",
+                                {}},
+                      WriteCase{"SimulationToAnEventLog",
+                                SIM_EDGES,
+                                {"--dir", ".", "--frames", "20", "--events", "@OUT/events.jsonl"},
+                                0,
+                                0,
+                                "",
+                                EventLogAnd({})},
                       WriteCase{"SimulationWithNoOutput",
                                 SIM_EDGES,
                                 {"--frames", "5"},
                                 0,
                                 2,
-                                "polyhit-sim-edges: nothing to record: add --raw FILE or --png "
-                                "DIR; try --help\n",
+                                "polyhit-sim-edges: nothing to record: add --raw FILE, --png DIR "
+                                "or --events FILE; try --help\n",
                                 {}},
                       WriteCase{"SimulationWithAFileMissing",
                                 SIM_EDGES,

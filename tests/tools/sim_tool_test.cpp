@@ -2,6 +2,7 @@
 // and their messages.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -171,8 +172,10 @@ TEST(SimTool, BadArgumentsGiveOneLineAndStatusTwo) {
         {"--frames 1 --colour=red", "unknown option --colour"},
         {"--frames 1 extra", "unknown option extra"},
         {"--frames 1 --dir=", "--dir needs a value"},
-        {"--frames 1", "nothing to record: add --raw FILE or --png DIR"},
-        {"--frames 1 --dir .", "nothing to record: add --raw FILE or --png DIR"},
+        {"--frames 1 --events", "--events needs a value"},
+        {"--frames 1 --events=", "--events needs a value"},
+        {"--frames 1", "nothing to record: add --raw FILE, --png DIR or --events FILE"},
+        {"--frames 1 --dir .", "nothing to record: add --raw FILE, --png DIR or --events FILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -181,6 +184,37 @@ TEST(SimTool, BadArgumentsGiveOneLineAndStatusTwo) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "polyhit-sim-edges: " + std::string(c.problem) + "; try --help\n");
+    }
+}
+
+// An event log that cannot be made or written, as the tool's one record:
+// one line naming it, status 1, whether writing fails at the end or on the
+// way.
+TEST(SimTool, EventLogThatCannotBeWrittenIsOneLineAndStatusOne) {
+    struct Case {
+        const char* file;  // under the scratch folder unless absolute
+        const char* frames;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing/events.jsonl", "1", "No such file or directory"},
+        {"/dev/full", "30", "No space left on device"},
+        {"/dev/full", "20000", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ", " + c.frames + " frames");
+        ScratchDir scratch;
+        std::string file = c.file[0] == '/' ? c.file : scratch.str() + "/" + c.file;
+        if (file == "/dev/full" && access("/dev/full", W_OK) != 0) {
+            continue;
+        }
+        ToolRun run = RunTool(SIM_EDGES,
+                              "--dir '" POLYHIT_SOURCE_DIR "/data' --frames " +
+                                  std::string(c.frames) + " --events '" + file + "'",
+                              scratch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "polyhit-sim-edges: cannot write events to " + file + ": " + c.reason + "\n");
     }
 }
 

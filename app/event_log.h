@@ -1,0 +1,61 @@
+// The event log: each collision and border reversal of the scene's updates
+// as a line of JSON, written to a file (or standard output) as the updates
+// run. Lines are gathered in a fixed buffer and written a buffer at a time,
+// so that a frame allocates nothing and seldom calls the system.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "scene/scene_observer.h"
+
+class EventLog : public SceneObserver {
+  public:
+    EventLog() = default;
+    ~EventLog() override;
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    // Opens path for writing, replacing any file there ("-": standard
+    // output); with no path (null or empty) the log stays closed and
+    // writes nothing. False, with one line naming the file and the reason
+    // in error, when the file cannot be made.
+    bool Open(const char* path, std::string& error);
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // The number of the update whose events follow (1 for the first).
+    void BeginUpdate(long frame) { frame_ = frame; }
+
+    void Collided(int first, int second) override;
+    void Reversed(int place, char axis) override;
+
+    // Whether a write has failed; the log then writes nothing more, and
+    // Error says why.
+    bool Failed() const { return !error_.empty(); }
+    const std::string& Error() const { return error_; }
+
+    // Writes out what is buffered and closes the file (standard output is
+    // flushed, not closed). False, with Error set, when anything written
+    // since Open failed to reach it.
+    bool Close();
+
+  private:
+    // Room for any one line, however large its numbers.
+    static constexpr size_t LongestLine = 96;
+    static constexpr size_t BufferBytes = 64 * 1024;
+
+    // Makes room for one line, writing the buffer out when it is nearly
+    // full; false once writing has failed.
+    bool Room();
+    void WriteOut();
+    void Fail(int code);
+
+    std::FILE* file_ = nullptr;
+    bool ownsFile_ = false;
+    std::string path_;
+    std::string error_;
+    long frame_ = 0;
+    size_t used_ = 0;
+    char buffer_[BufferBytes];
+};
