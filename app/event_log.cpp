@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -37,7 +38,7 @@ EventLog::~EventLog() {
     Close();
 }
 
-bool EventLog::Open(const char* path, std::string& error) {
+bool EventLog::Open(const char* path, std::string& error, const char* polygonFolder) {
     Close();
     error_.clear();
     used_ = 0;
@@ -50,6 +51,17 @@ bool EventLog::Open(const char* path, std::string& error) {
         file_ = stdout;
         ownsFile_ = false;
     } else {
+        std::filesystem::path folder =
+            polygonFolder != nullptr && polygonFolder[0] != '\0' ? polygonFolder : ".";
+        for (int place = 1; place <= 8; ++place) {
+            std::string name = "poly" + std::to_string(place) + ".txt";
+            std::error_code unknown;
+            if (std::filesystem::equivalent(path_, folder / name, unknown)) {
+                error = "cannot write events to " + path_ + ": it is the polygon file " + name +
+                        ", which is only read";
+                return false;
+            }
+        }
         errno = 0;
         file_ = std::fopen(path, "wb");
         if (file_ == nullptr) {

@@ -20,8 +20,10 @@ class EventLog : public SceneObserver {
     // Opens path for writing, replacing any file there ("-": standard
     // output); with no path (null or empty) the log stays closed and
     // writes nothing. False, with one line naming the file and the reason
-    // in error, when the file cannot be made.
-    bool Open(const char* path, std::string& error);
+    // in error, when the file cannot be made, or when it is one of the
+    // polygon files in polygonFolder (null: the working folder), which the
+    // run only reads.
+    bool Open(const char* path, std::string& error, const char* polygonFolder = nullptr);
     bool IsOpen() const { return file_ != nullptr; }
 
     // The number of the update whose events follow (1 for the first).

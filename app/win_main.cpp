@@ -54,7 +54,7 @@ int AppStartup() {
     OverlaysStart(*world, ProgramName, BoundingCircleColour != 0);
     // Once the polygons are accepted, before the display opens.
     std::string error;
-    if (!runEvents.Open(EventsFile(), error)) {
+    if (!runEvents.Open(EventsFile(), error, PolygonFolder())) {
         ReportFailure(error);
         return 0;
     }

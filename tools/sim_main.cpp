@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     }
 #endif
     EventLog events;
-    if (!events.Open(options.events.c_str(), error)) {
+    if (!events.Open(options.events.c_str(), error, options.dir.c_str())) {
         std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
         return 1;
     }

@@ -94,23 +94,31 @@ TEST(EventLog, NoPathIsNoLogAndWritesNothing) {
 TEST(EventLog, AFileThatCannotBeMadeIsRefusedWithItsNameAndReason) {
     ScratchDir scratch;
     scratch.Write("file", "a file");
+    scratch.Write("poly3.txt", "3 0 0 9 0 0 9");
+    const std::string polygons = scratch.str();
     struct Case {
         std::string path;
         const char* reason;
+        const char* folder;
     };
     const Case cases[] = {
-        {scratch.str() + "/missing/events.jsonl", "No such file or directory"},
-        {scratch.str() + "/file/events.jsonl", "Not a directory"},
-        {scratch.str(), "Is a directory"},
+        {scratch.str() + "/missing/events.jsonl", "No such file or directory", nullptr},
+        {scratch.str() + "/file/events.jsonl", "Not a directory", nullptr},
+        {scratch.str(), "Is a directory", nullptr},
+        // A polygon file the run reads, however it is named, is not replaced.
+        {scratch.str() + "/./poly3.txt", "it is the polygon file poly3.txt, which is only read",
+         polygons.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EventLog log;
         std::string error;
-        EXPECT_FALSE(log.Open(c.path.c_str(), error));
+        EXPECT_FALSE(log.Open(c.path.c_str(), error, c.folder));
         EXPECT_EQ(error, "cannot write events to " + c.path + ": " + c.reason);
         EXPECT_FALSE(log.IsOpen());
     }
+    std::ifstream kept(polygons + "/poly3.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "3 0 0 9 0 0 9");
 }
 
 // A few lines fail when the log is closed; many, as soon as the buffer is
