@@ -9,6 +9,9 @@
 class EventLog;
 class SceneWatchers;
 class World;
+// The scene's polygons are named `class Polygon` in the application's
+// files: the Win32 headers declare a drawing function of that name.
+class Polygon;
 
 extern World* world;
 // The event log the user asked for (closed when none) and the watchers

@@ -2,7 +2,8 @@
 // segment between their centres, drawn where the polygons are.
 #include "app/collision_record.h"
 
-void MarkCollision(Polygon& first, Polygon& second, PairMark& mark, CrossingScratch& scratch) {
+void MarkCollision(class Polygon& first, class Polygon& second, PairMark& mark,
+                   CrossingScratch& scratch) {
     (void)first;
     (void)second;
     (void)scratch;

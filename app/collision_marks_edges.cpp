@@ -40,7 +40,7 @@ Box EdgeBox(const Edge& edge) {
     return box;
 }
 
-Box OutlineBox(Polygon& polygon) {
+Box OutlineBox(class Polygon& polygon) {
     Box box;
     Visit<Edge>(polygon.edges, [&](Edge* edge) {
         box.Take(edge->start);
@@ -50,7 +50,7 @@ Box OutlineBox(Polygon& polygon) {
 }
 
 // The edges of polygon whose boxes meet within, at most capacity of them.
-int Candidates(Polygon& polygon, const Box& within, Edge** out, int capacity) {
+int Candidates(class Polygon& polygon, const Box& within, Edge** out, int capacity) {
     int count = 0;
     Visit<Edge>(polygon.edges, [&](Edge* edge) {
         if (count < capacity && EdgeBox(*edge).Meets(within)) {
@@ -66,7 +66,8 @@ double Cross(double ax, double ay, double bx, double by) {
 
 }  // namespace
 
-void MarkCollision(Polygon& first, Polygon& second, PairMark& mark, CrossingScratch& scratch) {
+void MarkCollision(class Polygon& first, class Polygon& second, PairMark& mark,
+                   CrossingScratch& scratch) {
     mark.circles = false;
     mark.crossings = 0;
     Box a = OutlineBox(first);

@@ -4,11 +4,11 @@
 #include "scene/world.h"
 
 void CollisionRecord::Watch(World& world) {
-    for (Polygon*& polygon : polygons_) {
+    for (class Polygon*& polygon : polygons_) {
         polygon = nullptr;
     }
     int place = 0;
-    Visit<Polygon>(world.polygons, [&](Polygon* polygon) {
+    Visit<class Polygon>(world.polygons, [&](class Polygon* polygon) {
         if (place < Places) {
             polygons_[place++] = polygon;
         }
@@ -21,14 +21,14 @@ void CollisionRecord::Watch(World& world) {
     updates_ = 0;
 }
 
-Polygon* CollisionRecord::At(int place) const {
+class Polygon* CollisionRecord::At(int place) const {
     return place >= 1 && place <= Places ? polygons_[place - 1] : nullptr;
 }
 
 void CollisionRecord::Collided(int first, int second) {
     ++collisions_;
-    Polygon* a = At(first);
-    Polygon* b = At(second);
+    class Polygon* a = At(first);
+    class Polygon* b = At(second);
     if (!marking || a == nullptr || b == nullptr || first == second) {
         return;
     }

@@ -43,7 +43,8 @@ struct CrossingScratch {
 
 // The program's collision test's mark of a pair that collides now, made
 // while the two are where they collided. Each program links its own.
-void MarkCollision(Polygon& first, Polygon& second, PairMark& mark, CrossingScratch& scratch);
+void MarkCollision(class Polygon& first, class Polygon& second, PairMark& mark,
+                   CrossingScratch& scratch);
 
 class CollisionRecord : public SceneObserver {
   public:
@@ -67,7 +68,7 @@ class CollisionRecord : public SceneObserver {
     long bounces() const { return bounces_; }
     long updates() const { return updates_; }
     // The polygon at place (1 to 8); null where there is none.
-    Polygon* At(int place) const;
+    class Polygon* At(int place) const;
     // Calls show(mark) for each pair marked in the frame after this
     // update.
     template <class Show>
@@ -80,7 +81,7 @@ class CollisionRecord : public SceneObserver {
     }
 
   private:
-    Polygon* polygons_[Places] = {};
+    class Polygon* polygons_[Places] = {};
     PairMark marks_[MaxPairs];
     CrossingScratch scratch_;
     long collisions_ = 0;

@@ -54,8 +54,8 @@ void DrawCircle(const Circle& circle, unsigned char* pixels) {
 void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels) {
     record.ForEachMarked([&](const PairMark& mark) {
         if (mark.circles) {
-            Polygon* a = record.At(mark.first);
-            Polygon* b = record.At(mark.second);
+            class Polygon* a = record.At(mark.first);
+            class Polygon* b = record.At(mark.second);
             if (a == nullptr || b == nullptr || a->boundingCircle == nullptr ||
                 b->boundingCircle == nullptr) {
                 return;

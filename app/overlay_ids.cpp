@@ -24,7 +24,7 @@ int32_t Within(int32_t value, int32_t low, int32_t high) {
 
 void DrawPlaceNumbers(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface) {
     for (int place = 1; place <= CollisionRecord::Places; ++place) {
-        Polygon* polygon = record.At(place);
+        class Polygon* polygon = record.At(place);
         if (polygon == nullptr || polygon->boundingCircle == nullptr) {
             continue;
         }

@@ -22,7 +22,7 @@ void ColourCircles() {
         return;
     }
     int colour = (shown & OverlayCircles) != 0 ? ShownCircleColour : hiddenCircleColour;
-    Visit<Polygon>(watched->polygons, [&](Polygon* polygon) {
+    Visit<class Polygon>(watched->polygons, [&](class Polygon* polygon) {
         if (polygon->boundingCircle != nullptr) {
             polygon->boundingCircle->colour = colour;
         }

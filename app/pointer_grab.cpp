@@ -43,7 +43,7 @@ bool CrossesRightward(const Vec2& a, const Vec2& b, double x, double y) {
 
 }  // namespace
 
-bool PolygonUnder(Polygon& polygon, double x, double y) {
+bool PolygonUnder(class Polygon& polygon, double x, double y) {
     bool inside = false;
     bool near = false;
     Visit<Edge>(polygon.edges, [&](Edge* edge) {
@@ -58,7 +58,7 @@ bool PolygonUnder(Polygon& polygon, double x, double y) {
 int PlaceUnder(World& world, double x, double y) {
     int place = 0;
     int under = 0;
-    Visit<Polygon>(world.polygons, [&](Polygon* polygon) {
+    Visit<class Polygon>(world.polygons, [&](class Polygon* polygon) {
         ++place;
         if (PolygonUnder(*polygon, x, y)) {
             under = place;
@@ -70,10 +70,10 @@ int PlaceUnder(World& world, double x, double y) {
 namespace {
 
 // Polygon place (1 to 8) of the World; null when it has none there.
-Polygon* AtPlace(World& world, int place) {
-    Polygon* found = nullptr;
+class Polygon* AtPlace(World& world, int place) {
+    class Polygon* found = nullptr;
     int i = 0;
-    Visit<Polygon>(world.polygons, [&](Polygon* polygon) {
+    Visit<class Polygon>(world.polygons, [&](class Polygon* polygon) {
         if (++i == place) {
             found = polygon;
         }
@@ -87,7 +87,7 @@ void PointerGrab::BeforeUpdate(World& world, const PagePointer& pointer) {
     pointer_ = Vec2(pointer.x, pointer.y);
     if (pointer.pressed) {
         place_ = PlaceUnder(world, pointer.x, pointer.y);
-        if (Polygon* polygon = AtPlace(world, place_)) {
+        if (class Polygon* polygon = AtPlace(world, place_)) {
             pressedAt_ = pointer_;
             centreAt_ = *polygon->boundingCircle->centre;
         }
@@ -100,7 +100,7 @@ void PointerGrab::BeforeUpdate(World& world, const PagePointer& pointer) {
 void PointerGrab::AfterUpdate(World& world) {
     // Found again each frame (eight at most): a World made anew while the
     // button is held leaves nothing dangling.
-    Polygon* polygon = place_ != 0 ? AtPlace(world, place_) : nullptr;
+    class Polygon* polygon = place_ != 0 ? AtPlace(world, place_) : nullptr;
     if (polygon == nullptr) {
         place_ = 0;
         return;

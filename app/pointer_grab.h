@@ -18,7 +18,7 @@ constexpr double GrabReach = 3.0;
 
 // True when the point lies inside the polygon's outline (even-odd over its
 // edges) or within GrabReach of one of its edges. Walks every edge.
-bool PolygonUnder(Polygon& polygon, double x, double y);
+bool PolygonUnder(class Polygon& polygon, double x, double y);
 // The place (1 to 8) of the polygon a press at (x, y) picks up: the highest
 // place under the point; 0 for none.
 int PlaceUnder(World& world, double x, double y);
