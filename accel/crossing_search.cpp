@@ -359,6 +359,11 @@ OrderedPair Ordered(EdgeIndex* a, EdgeIndex* b) {
 
 EdgeIndex* NewEdgeIndex(const Polygon& polygon) {
     auto* index = new EdgeIndex();
+    // Each step of the search splits one node of a pair, so the pending
+    // pairs never outnumber the two trees' depths together, and a tree
+    // halves its edges at each level (no deeper than 33): room for 64
+    // levels each at once, so that a search allocates nothing.
+    index->pending.reserve(2 * (64 + 64 + 1));
     index->polygon = &polygon;
     index->identity = NextIdentity();
     return index;

@@ -28,6 +28,10 @@ PairNote* FindNote(std::vector<PairNote>& notes, size_t& next, uint64_t partner)
 
 }  // namespace
 
+PairNotes::PairNotes() {
+    notes_.reserve(NoteLimit);
+}
+
 PairNote& PairNotes::About(uint64_t partner) {
     if (PairNote* note = FindNote(notes_, next_, partner)) {
         return *note;

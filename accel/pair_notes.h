@@ -24,6 +24,10 @@ struct PairNote {
 
 class PairNotes {
   public:
+    // Room for every note made at once, so that a frame that meets a new
+    // partner allocates nothing.
+    PairNotes();
+
     // The note about the partner of that identity, made if there is none.
     PairNote& About(uint64_t partner);
 
