@@ -520,6 +520,7 @@
   }
   showAddressNotes();
   fit();
-  if (location.hash.startsWith('#scene=')) openLink();
+  // A page opened as a file loads nothing: start() says so.
+  if (location.hash.startsWith('#scene=') && location.protocol !== 'file:') openLink();
   else start();
 })();
