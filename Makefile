@@ -181,7 +181,8 @@ clean:
 	rm -rf build
 
 # The web page. Debian's emcc needs node-acorn, found through NODE_PATH (the
-# presets set it); its tests need chromium, and npm for puppeteer-core.
+# presets set it); npm installs fflate for the page, as web/package-lock.json
+# pins it; the tests need chromium, and npm for puppeteer-core.
 WEB_DEB_PACKAGES := cmake ninja-build python3 emscripten node-acorn
 WEB_TEST_DEB_PACKAGES := chromium fonts-dejavu-core
 WEB := build/web
@@ -190,7 +191,7 @@ SIM_TOOLS := polyhit-sim-edges polyhit-sim-circles polyhit-sim-circles-shown
 
 web-deps web-test-deps:
 	@packages="$(if $(filter web-deps,$@),$(WEB_DEB_PACKAGES),$(WEB_TEST_DEB_PACKAGES))"; \
-	command -v npm >/dev/null || [ $@ = web-deps ] || packages="$$packages npm"; \
+	command -v npm >/dev/null || packages="$$packages npm"; \
 	missing=""; for p in $$packages; do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
@@ -200,6 +201,7 @@ web-deps web-test-deps:
 	fi
 
 web: web-deps
+	cd web && npm ci --ignore-scripts --no-audit --no-fund
 	cmake --preset web -DPOLYHIT_WERROR=$(WERROR)
 	cmake --build --preset web -j $(JOBS)
 

@@ -20,6 +20,13 @@
 // crisp at any size. scale=integer: the largest whole factor in CSS pixels
 // (the largest size that fits where none does), the browser scaling with
 // image-rendering: pixelated.
+//
+// Copy link puts the page's address with #scene= and the scene (the files
+// it runs now, as a zip; see share.js) in the clipboard, and Download saves
+// that zip. An address with #scene= runs that scene, the places it does
+// not give keeping the default polygons; a link that cannot be read is
+// refused with its line. The zip code is loaded only when one of them is
+// used.
 'use strict';
 (() => {
   const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-shown'];
@@ -310,6 +317,77 @@
     if (given.size) start();
   }
 
+  // share.js and fflate, loaded on first use.
+  let share = null;
+  function loadShare() {
+    if (!share) {
+      share = Promise.all([import('./share.js'), import('./fflate.js')])
+        .then(([code, fflate]) => ({ code, fflate }));
+    }
+    return share;
+  }
+
+  // The files the page runs now: the user's where given, else the folder's
+  // (a place with none is left out).
+  async function sceneFiles() {
+    const files = (await folderFiles) || new Map();
+    const scene = new Map();
+    for (let i = 1; i <= 8; ++i) {
+      const place = `poly${i}.txt`;
+      const bytes = chosen.has(place) ? chosen.get(place) : files.get(place);
+      if (bytes) scene.set(place, bytes);
+    }
+    return scene;
+  }
+
+  // The scene of the address's #scene=, run as chosen files are.
+  async function openLink() {
+    let read;
+    try {
+      const { code, fflate } = await loadShare();
+      read = code.readLink(fflate, location.hash);
+    } catch (error) {
+      read = { line: `The page cannot read links: ${error.message}` };
+    }
+    if (read.line) {
+      show('refused', read.line, 'Press Enter or click to run the default polygons.');
+      return;
+    }
+    chosen = read.files;
+    showChosen(read.ignored);
+    start();
+  }
+
+  async function copyLink() {
+    const { code, fflate } = await loadShare();
+    const link = code.sceneLink(fflate, location.href, await sceneFiles());
+    const field = byId('share-link');
+    const note = byId('share-note');
+    field.value = link;
+    byId('share').hidden = false;
+    try {
+      await navigator.clipboard.writeText(link);
+      note.textContent = 'Copied.';
+    } catch (error) {
+      note.textContent = 'The browser keeps the clipboard closed: copy the link from here.';
+      field.focus();
+      field.select();
+    }
+  }
+
+  async function download() {
+    const { code, fflate } = await loadShare();
+    const zip = code.zipScene(fflate, await sceneFiles());
+    const url = URL.createObjectURL(new Blob([zip], { type: 'application/zip' }));
+    const anchor = document.createElement('a');
+    anchor.href = url;
+    anchor.download = 'polyhit-scene.zip';
+    document.body.append(anchor);
+    anchor.click();
+    anchor.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -405,6 +483,12 @@
     showChosen([]);
     start();
   });
+  byId('copy-link').addEventListener('click', copyLink);
+  byId('download').addEventListener('click', download);
+  // A link pasted over this page's address is opened as a new page would.
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith('#scene=')) location.reload();
+  });
   filesInput.addEventListener('change', () => {
     const files = Array.from(filesInput.files);
     filesInput.value = '';
@@ -436,5 +520,7 @@
   }
   showAddressNotes();
   fit();
-  start();
+  // A page opened as a file loads nothing: start() says so.
+  if (location.hash.startsWith('#scene=') && location.protocol !== 'file:') openLink();
+  else start();
 })();

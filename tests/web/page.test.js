@@ -14,7 +14,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import * as fflate from 'fflate';
 
+import * as share from '../../web/share.js';
 import {
   Programs, launchBrowser, openPage, root, startServer, waitForState, webDir,
 } from './harness.js';
@@ -352,7 +354,7 @@ describe('the page\'s polygon files', () => {
       await page.keyboard.press('Tab');
       reached.add(await page.evaluate(() => document.activeElement.id));
     }
-    for (const id of ['program', 'choose', 'defaults', 'pause', 'step', 'fullscreen', 'screen']) {
+    for (const id of ['program', 'choose', 'defaults', 'copy-link', 'download', 'pause', 'step', 'fullscreen', 'screen']) {
       assert.ok(reached.has(id), `#${id} not reached with Tab: ${[...reached]}`);
     }
 
@@ -538,6 +540,107 @@ describe('scaling', () => {
     const [innerWidth, innerHeight] = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
     near(box.height, Math.min(innerHeight, (innerWidth * 3) / 4), 'height in full screen');
     near(store.height, box.height, 'device pixels down');
+    await page.close();
+  });
+});
+
+// Share links and the scene's zip. A link gives the simulation's frames on
+// the same files, the places it does not give keeping the defaults, and
+// never reaches the server; a link that cannot be read, or whose file the
+// program refuses, shows its one line; Copy link and Download give the
+// scene that runs.
+describe('share links and zips', () => {
+  const fragment = (files) => `#scene=${share.toBase64url(share.zipScene(fflate, files))}`;
+  const defaults = () => new Map(Array.from({ length: 8 }, (_, i) =>
+    [`poly${i + 1}.txt`, new Uint8Array(fs.readFileSync(path.join(root, `data/poly${i + 1}.txt`)))]));
+
+  test('a link runs its scene as the simulation tool runs the same files', async () => {
+    const given = ['poly2.txt', 'poly5.txt', 'poly7.txt'];
+    const dir = path.join(scratch, 'linked');
+    fs.mkdirSync(dir, { recursive: true });
+    const files = new Map([['notes.txt', new TextEncoder().encode('not a polygon\n')]]);
+    for (let i = 1; i <= 8; ++i) {
+      const place = `poly${i}.txt`;
+      const from = given.includes(place) ? path.join(awkward, 'shapes', place) : path.join(root, 'data', place);
+      fs.copyFileSync(from, path.join(dir, place));
+      if (given.includes(place)) files.set(place, new Uint8Array(fs.readFileSync(from)));
+    }
+    const expected = simulatedHashes('polyhit-edges', dir, 300);
+    const { page, errors } = await openPage(browser.browser, server.origin,
+      `index.html?program=polyhit-edges&frames=300&hashes=1${fragment(files)}`);
+    await waitForState(page, 'ended', 60000);
+    assert.deepEqual(await pageHashes(page), expected);
+    assert.match(await page.$eval('#ignored-files', (element) => element.textContent), /notes\.txt/);
+    assert.deepEqual(errors, []);
+    assert.ok(server.requests.every((url) => !url.includes('scene')), server.requests.join(' '));
+    await page.close();
+  });
+
+  // A zip whose poly3.txt says it has 100 bytes and inflates to 1 MB.
+  function bomb() {
+    const zip = share.zipScene(fflate, { 'poly3.txt': new Uint8Array(1 << 20).fill(0x20) });
+    const view = new DataView(zip.buffer);
+    const central = zip.length - 22 - (46 + 'poly3.txt'.length);
+    view.setUint32(22, 100, true);
+    view.setUint32(central + 24, 100, true);
+    return `#scene=${share.toBase64url(zip)}`;
+  }
+  const good = fragment(defaults());
+  const nine = new Map(defaults());
+  nine.set('readme.txt', new Uint8Array([0x61]));
+  const cases = [
+    { name: 'a file the program refuses', link: fragment({ 'poly2.txt': new TextEncoder().encode('0\n1 2\n') }),
+      line: 'poly2.txt: vertex count 0 is below 1' },
+    { name: 'a file too large', link: fragment({ 'poly1.txt': new Uint8Array(share.MaxFileBytes + 1).fill(0x20) }),
+      line: `poly1.txt in the link's zip has ${share.MaxFileBytes + 1} bytes, more than the ${share.MaxFileBytes} a polygon file may have.` },
+    { name: 'a zip bomb', link: bomb(),
+      line: 'poly3.txt in the link\'s zip inflates to more than the 100 bytes its header gives.' },
+    { name: 'a link cut short', link: good.slice(0, Math.floor(good.length / 2)),
+      line: 'The link\'s scene is cut short, or is not a zip.' },
+    { name: 'a link that is not base64url', link: `${good.slice(0, 40)}%20${good.slice(40)}`,
+      line: 'The link\'s scene is not base64url: it may have been cut or changed.' },
+    { name: 'a zip of more entries than a scene has', link: fragment(nine),
+      line: 'The link\'s zip holds 9 entries: a scene has at most 8 files.' },
+  ];
+  for (const { name, link, line } of cases) {
+    test(`refuses ${name} with its line`, async () => {
+      const { page, errors } = await openPage(browser.browser, server.origin, `index.html${link}`);
+      await waitForState(page, 'refused', 10000);
+      assert.equal(await page.$eval('#message', (element) => element.textContent), line);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  test('Copy link and Download give the scene that runs', async () => {
+    const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+    const { page } = await openPage(browser.browser, server.origin, 'index.html');
+    await waitForState(page, 'running');
+    const chosen = path.join(awkward, 'shapes/poly4.txt');
+    await (await page.$('#files')).uploadFile(chosen);
+    await page.waitForFunction(() => /poly4\.txt/.test(document.getElementById('chosen-files').textContent),
+      { timeout: 5000 });
+    const scene = defaults();
+    scene.set('poly4.txt', new Uint8Array(fs.readFileSync(chosen)));
+
+    // The zip code is loaded only when used.
+    assert.ok(!server.requests.some((url) => /fflate|share/.test(url)), server.requests.join(' '));
+    // The link is in the field whether the clipboard took it or not.
+    await page.click('#copy-link');
+    await page.waitForFunction(() => document.getElementById('share-link').value !== '', { timeout: 5000 });
+    const link = await page.$eval('#share-link', (element) => element.value);
+    assert.ok(link.startsWith(`${server.origin}/index.html#scene=`), link);
+    assert.deepEqual(share.readLink(fflate, link.slice(link.indexOf('#'))).files, scene);
+
+    const client = await page.createCDPSession();
+    await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#download');
+    const saved = path.join(downloads, 'polyhit-scene.zip');
+    for (let waited = 0; !fs.existsSync(saved) && waited < 5000; waited += 50) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const unzipped = fflate.unzipSync(new Uint8Array(fs.readFileSync(saved)));
+    assert.deepEqual(new Map(Object.entries(unzipped)), scene);
     await page.close();
   });
 });
