@@ -649,15 +649,17 @@ describe('overlays and the pointer', () => {
     test(way.name, async () => {
       const { page, errors } = await pausedPage('', way.viewport);
       await settle();
-      const before = await screenshotPixels(page, path.join(outDir, 'drag-before.png'));
+      const before = await screenshotPixels(page, path.join(outDir, `drag-${way.viewport ? 'finger' : 'mouse'}-before.png`));
       const lit = (shot, x, y) => {
         const at = (Math.floor((y + 0.5) * shot.scale) * shot.width + Math.floor((x + 0.5) * shot.scale)) * 4;
         return Math.max(shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]) >= 120;
       };
+      // The topmost lit pixel (past the counter) lies on one polygon only:
+      // any other holding it would reach higher.
       const move = { x: 37, y: 23 };
       let from = null;
-      for (let y = 80; y < 400 && !from; ++y) {
-        for (let x = 20; x < 580 && !from; ++x) {
+      for (let y = 0; y < 400 && !from; ++y) {
+        for (let x = y < 40 ? 100 : 0; x < 600 && !from; ++x) {
           if (lit(before, x, y)) from = { x, y };
         }
       }
@@ -669,7 +671,7 @@ describe('overlays and the pointer', () => {
       const css = (p) => ({ x: shown.left + (p.x + 0.5) * shown.scale, y: shown.top + (p.y + 0.5) * shown.scale });
       await way.drag(page, css(from), css({ x: from.x + move.x, y: from.y + move.y }));
       await settle();
-      const after = await screenshotPixels(page, path.join(outDir, 'drag-after.png'));
+      const after = await screenshotPixels(page, path.join(outDir, `drag-${way.viewport ? 'finger' : 'mouse'}-after.png`));
       assert.ok(changed(before, after, 0, 480) > 30, 'the picture changed');
       let near = false;
       for (let dy = -1; dy <= 1; ++dy) {
