@@ -45,6 +45,7 @@ void OverlaysStart(World& world, const char* program, bool circlesShown) {
     world.observer = sceneWatchers.Observer();
     StartHud();
     ColourCircles();
+    NoteOverlaysShown(shown);
 }
 
 void OverlaysFrame() {
@@ -60,6 +61,9 @@ void OverlaysShow(unsigned overlays) {
     record.marking = (shown & OverlayCollisions) != 0;
     if ((changed & OverlayCircles) != 0) {
         ColourCircles();
+    }
+    if (changed != 0) {
+        NoteOverlaysShown(shown);
     }
 }
 

@@ -43,6 +43,8 @@ class Backend {
     // The left button over the page, as ReadPagePointer tells it (pressed:
     // went down since the last call); never held without a mouse.
     virtual PagePointer Pointer() { return PagePointer(); }
+    // The overlays shown now (bits of Overlay), at start and at each change.
+    virtual void ShowOverlays(unsigned overlays) { (void)overlays; }
     // The motion has been paused or resumed: say so where the user looks
     // (the window's title).
     virtual void ShowPaused(bool paused) { (void)paused; }

@@ -10,8 +10,12 @@
 // page as World::Draw left it (before the counter) can be handed over at
 // its flip.
 //
-// Space, Right and '.' pause and step (their presses are counted by the
-// browser half); the page's title says when the motion is paused.
+// Space, Right and '.' pause and step, and C, X, I and H show or hide the
+// overlays (their presses are counted by the browser half, the page's
+// buttons and checkboxes counting as presses); the page's title says when
+// the motion is paused, and its checkboxes which overlays are shown. The
+// primary pointer (mouse, finger or pen) on the canvas is the left button
+// over the page.
 //
 // Limits: the keyboard is read for Escape (held, or tapped between two
 // frames) and the presses of the pause and step keys; flips come no faster
@@ -50,6 +54,9 @@ void polyhit_web_present(const uint8_t* rgba, double convertMs);
 int polyhit_web_escape_down(void);
 // The presses of the key (a virtual-key code) since the last call.
 int polyhit_web_key_presses(int virtualKey);
+// The pointer as {held, pressed since the last call, x, y} in page pixels.
+void polyhit_web_pointer(int* state);
+void polyhit_web_show_overlays(unsigned overlays);
 void polyhit_web_show_paused(int paused);
 int polyhit_web_close_requested(void);
 void polyhit_web_show_cursor(int show);
@@ -189,6 +196,19 @@ class WebBackend : public Backend {
     }
 
     int KeyPresses(int virtualKey) override { return polyhit_web_key_presses(virtualKey); }
+
+    PagePointer Pointer() override {
+        int state[4] = {0, 0, 0, 0};
+        polyhit_web_pointer(state);
+        PagePointer pointer;
+        pointer.held = state[0] != 0;
+        pointer.pressed = state[1] != 0;
+        pointer.x = std::clamp(state[2], 0, PageWidth - 1);
+        pointer.y = std::clamp(state[3], 0, PageHeight - 1);
+        return pointer;
+    }
+
+    void ShowOverlays(unsigned overlays) override { polyhit_web_show_overlays(overlays); }
 
     void ShowPaused(bool paused) override { polyhit_web_show_paused(paused ? 1 : 0); }
 

@@ -1,5 +1,5 @@
 // The program's entry in a web page: reads the options the page passes
-// (only --frames N and --fps N mean anything there), makes the web backend
+// (only --frames N, --fps N and --show LIST mean anything there), makes the web backend
 // and hands over to WinMain. The backend tells the page when the program has ended.
 // Depends on: the web backend.
 #include <string>
@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         platform::MakeWebBackend(options.frames, options.fps);
     platform::SetBackend(backend.get());
     if (!understood) {
-        ShowFailureMessage(program.c_str(), "the page passes only --frames N and --fps N");
+        ShowFailureMessage(program.c_str(),
+                           "the page passes only --frames N, --fps N and --show LIST");
         backend->Finish(error);
         platform::SetBackend(nullptr);
         return 2;

@@ -44,6 +44,9 @@ unsigned RequestedOverlays();
 // The overlays whose key was pressed an odd number of times since the
 // last call (once a frame): each of them changes between shown and hidden.
 unsigned OverlayKeyToggles();
+// The overlays shown now, told at start and at every change, for a
+// platform that shows them beside the page (the web page's checkboxes).
+void NoteOverlaysShown(unsigned overlays);
 
 // The file the user asked the run's events to be written to ("-": standard
 // output); null when they asked for none.

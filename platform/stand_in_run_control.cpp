@@ -103,6 +103,13 @@ unsigned OverlayKeyToggles() {
     return toggles;
 }
 
+void NoteOverlaysShown(unsigned overlays) {
+    platform::Backend* backend = platform::ActiveBackend();
+    if (backend != nullptr) {
+        backend->ShowOverlays(overlays);
+    }
+}
+
 const char* EventsFile() {
     return eventsFile.empty() ? nullptr : eventsFile.c_str();
 }

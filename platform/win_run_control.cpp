@@ -113,6 +113,10 @@ unsigned OverlayKeyToggles() {
     return 0;
 }
 
+void NoteOverlaysShown(unsigned overlays) {
+    (void)overlays;
+}
+
 const char* EventsFile() {
     return nullptr;
 }

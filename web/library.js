@@ -1,11 +1,13 @@
 // The browser half of the web backend (platform/backend_web.cpp), linked
 // into each program: the canvas and the 60 Hz (or --fps) schedule its pages
-// are shown on, Escape, the presses of the pause and step keys (from the
-// keyboard, or from the page's buttons through polyhitPage.press), the
-// cursor, the counter's glyphs, and the hand-over of failures, pages and
+// are shown on, Escape, the presses of the pause and step keys and of the
+// overlays' C, X, I and H (from the keyboard, or from the page's buttons
+// and checkboxes through polyhitPage.press), the primary pointer on the
+// page (mouse, finger or pen), the overlays shown (to
+// polyhitPage.overlays), the cursor, the counter's glyphs, and the hand-over of failures, pages and
 // the end to the page, which passes its side as Module.polyhitPage (see
-// page.js). The page is drawn on polyhitPage.canvas, 640x480; the keys and
-// the cursor belong to polyhitPage.view (the element shown, which the page
+// page.js). The page is drawn on polyhitPage.canvas, 640x480; the keys, the
+// pointer and the cursor belong to polyhitPage.view (the element shown, which the page
 // scales), or to the canvas when there is none. Each program started has
 // its own copy.
 mergeInto(LibraryManager.library, {
@@ -20,6 +22,12 @@ mergeInto(LibraryManager.library, {
     escapeTapped: false,
     presses: {},
     onKey: null,
+    onPointer: null,
+    // held, pressed since the last read, and the place in page pixels
+    pointer: [0, 0, 0, 0],
+    pointerId: null,
+    cursorShown: true,
+    cursorTimer: 0,
     workFrom: -1,
     glyphContext: null,
   },
@@ -38,14 +46,16 @@ mergeInto(LibraryManager.library, {
     canvas.height = 480;
     web.period = 1000 / fps;
     web.presses = {};
-    // Space, Right and '.' (virtual-key codes 0x20, 0x27 and 0xBE), without
-    // Ctrl, Alt or Meta, and not repeated.
-    var Steps = { ' ': 0x20, 'ArrowRight': 0x27, '.': 0xBE };
+    // Space, Right and '.' (virtual-key codes 0x20, 0x27 and 0xBE) and the
+    // letters C, X, I and H (their capitals' codes), without Ctrl, Alt or
+    // Meta, and not repeated.
+    var Keys = { ' ': 0x20, 'ArrowRight': 0x27, '.': 0xBE, 'c': 0x43, 'x': 0x58, 'i': 0x49, 'h': 0x48 };
     web.onKey = function (event) {
-      if (event.key in Steps) {
+      var key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+      if (Keys.hasOwnProperty(key)) {
         if (event.ctrlKey || event.altKey || event.metaKey) return;
         if (event.type === 'keydown' && !event.repeat) {
-          var code = Steps[event.key];
+          var code = Keys[key];
           web.presses[code] = (web.presses[code] || 0) + 1;
         }
         event.preventDefault();
@@ -62,9 +72,51 @@ mergeInto(LibraryManager.library, {
     };
     web.view.addEventListener('keydown', web.onKey);
     web.view.addEventListener('keyup', web.onKey);
-    // The page's buttons count as presses of the same keys.
+    // The primary pointer is the left button: down on the shown canvas,
+    // then followed (captured) until it is up, its place mapped from the
+    // canvas's CSS pixels to the page's. A move shows the cursor for two
+    // seconds where the program hides it.
+    web.pointer = [0, 0, 0, 0];
+    web.pointerId = null;
+    web.onPointer = function (event) {
+      if (!event.isPrimary) return;
+      var box = web.view.getBoundingClientRect();
+      var place = function () {
+        var x = Math.floor(((event.clientX - box.left) * 640) / (box.width || 1));
+        var y = Math.floor(((event.clientY - box.top) * 480) / (box.height || 1));
+        web.pointer[2] = Math.min(639, Math.max(0, x));
+        web.pointer[3] = Math.min(479, Math.max(0, y));
+      };
+      if (event.type === 'pointerdown') {
+        if (event.button !== 0 || web.pointerId !== null) return;
+        web.pointerId = event.pointerId;
+        if (web.view.setPointerCapture) web.view.setPointerCapture(event.pointerId);
+        place();
+        web.pointer[0] = 1;
+        web.pointer[1] = 1;
+      } else if (event.type === 'pointermove') {
+        if (web.pointerId === null || event.pointerId === web.pointerId) place();
+        if (!web.cursorShown) {
+          web.view.style.cursor = '';
+          clearTimeout(web.cursorTimer);
+          web.cursorTimer = setTimeout(function () {
+            if (!web.cursorShown && web.canvas) web.view.style.cursor = 'none';
+          }, 2000);
+        }
+      } else if (event.pointerId === web.pointerId) {
+        if (event.type === 'pointerup') place();
+        web.pointer[0] = 0;
+        web.pointerId = null;
+      }
+    };
+    ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function (type) {
+      web.view.addEventListener(type, web.onPointer);
+    });
+    // The page's buttons and checkboxes count as presses of the same keys.
     page.press = function (code) {
-      if (code === 0x20 || code === 0x27 || code === 0xBE) web.presses[code] = (web.presses[code] || 0) + 1;
+      for (var name in Keys) {
+        if (Keys[name] === code) web.presses[code] = (web.presses[code] || 0) + 1;
+      }
     };
     // The schedule counts from here, so that rounding never accumulates.
     web.start = performance.now();
@@ -78,6 +130,10 @@ mergeInto(LibraryManager.library, {
     if (web.canvas) {
       web.view.removeEventListener('keydown', web.onKey);
       web.view.removeEventListener('keyup', web.onKey);
+      ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function (type) {
+        web.view.removeEventListener(type, web.onPointer);
+      });
+      clearTimeout(web.cursorTimer);
       web.view.style.cursor = '';
       Module['polyhitPage'].press = null;
     }
@@ -131,6 +187,18 @@ mergeInto(LibraryManager.library, {
     return count;
   },
 
+  polyhit_web_pointer__deps: ['$polyhitWeb'],
+  polyhit_web_pointer: function (state) {
+    var pointer = polyhitWeb.pointer;
+    for (var i = 0; i < 4; ++i) HEAP32[(state >> 2) + i] = pointer[i];
+    pointer[1] = 0;
+  },
+
+  polyhit_web_show_overlays: function (overlays) {
+    var page = Module['polyhitPage'];
+    if (page.overlays) page.overlays(overlays >>> 0);
+  },
+
   polyhit_web_show_paused: function (paused) {
     Module['polyhitPage'].paused(paused !== 0);
   },
@@ -141,6 +209,7 @@ mergeInto(LibraryManager.library, {
 
   polyhit_web_show_cursor__deps: ['$polyhitWeb'],
   polyhit_web_show_cursor: function (show) {
+    polyhitWeb.cursorShown = show !== 0;
     if (polyhitWeb.canvas) polyhitWeb.view.style.cursor = show ? '' : 'none';
   },
 

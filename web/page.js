@@ -8,7 +8,8 @@
 // polygons), frames=N (end after N frames), fps=N (frames a second, 1 to
 // 1000, instead of 60), scale=integer (whole factors only) and hashes=1
 // (the SHA-256 of every page World::Draw left, one a line, in
-// #frame-hashes). A value it cannot use is named in #address-notes and the
+// #frame-hashes), show=circles,collisions,ids,hud (the overlays shown at
+// start; the checkboxes keep them from run to run). A value it cannot use is named in #address-notes and the
 // default taken. The body's data-state is loading, running, ended or
 // refused; data-paused is set while the motion is paused, and the title
 // says so.
@@ -57,6 +58,18 @@
   const wholeScale = param('scale', (v) => v === 'integer' || v === 'sharp',
     'integer or sharp: scaling sharp') === 'integer';
   const title = document.title;
+  // The overlays, in the order of their bits; the program says which are
+  // shown (overlays below), and the next run starts with those.
+  const OverlayNames = ['circles', 'collisions', 'ids', 'hud'];
+  let overlaysShown = new Set();
+  if (params.get('show')) {
+    const asked = params.get('show').split(',').filter((name) => name !== '');
+    const unknown = asked.filter((name) => !OverlayNames.includes(name));
+    overlaysShown = new Set(asked.filter((name) => OverlayNames.includes(name)));
+    if (unknown.length) {
+      addressNotes.set('show', `show=${unknown.join(',')} is not among ${OverlayNames.join(', ')}: not shown.`);
+    }
+  }
 
   const byId = (id) => document.getElementById(id);
   const view = byId('screen');
@@ -212,6 +225,11 @@
       closeRequested: () => thisRun.closing,
       failed: (line) => { thisRun.failure = line; },
       paused: (paused) => { if (run === thisRun) showPaused(paused); },
+      overlays: (bits) => {
+        if (run !== thisRun) return;
+        overlaysShown = new Set(OverlayNames.filter((name, i) => (bits & (1 << i)) !== 0));
+        showOverlays();
+      },
       ended: (failed) => finish(thisRun, name, failed),
       flipped: (time) => {
         const painting = performance.now();
@@ -236,7 +254,8 @@
     factory({
       polyhitPage: side,
       thisProgram: name,
-      arguments: [...(frames ? ['--frames', frames] : []), ...(fps ? ['--fps', fps] : [])],
+      arguments: [...(frames ? ['--frames', frames] : []), ...(fps ? ['--fps', fps] : []),
+        ...(overlaysShown.size ? ['--show', Array.from(overlaysShown).join(',')] : [])],
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
         return {};
@@ -450,7 +469,13 @@
     viewContext.drawImage(source, 0, 0, view.width, view.height);
   }
 
-  // The pause and step keys' presses, for the buttons.
+  const overlayBoxes = Array.from(document.querySelectorAll('#overlays input'));
+  function showOverlays() {
+    for (const box of overlayBoxes) box.checked = overlaysShown.has(box.dataset.overlay);
+  }
+
+  // The pause and step keys' presses, for the buttons, and the overlays'
+  // keys, for the checkboxes.
   function press(code) {
     if (run && !run.over && run.side.press) run.side.press(code);
   }
@@ -477,6 +502,17 @@
   byId('fullscreen').addEventListener('click', toggleFullscreen);
   byId('pause').addEventListener('click', () => press(Space));
   byId('step').addEventListener('click', () => press(Right));
+  for (const box of overlayBoxes) {
+    box.addEventListener('change', () => {
+      if (run && !run.over) {
+        press(Number(box.dataset.key)); // the program says what it shows
+      } else {
+        if (box.checked) overlaysShown.add(box.dataset.overlay);
+        else overlaysShown.delete(box.dataset.overlay);
+      }
+    });
+  }
+  showOverlays();
   byId('choose').addEventListener('click', () => filesInput.click());
   byId('defaults').addEventListener('click', () => {
     chosen = new Map();

@@ -381,13 +381,15 @@ describe('the page\'s polygon files', () => {
 describe('the page\'s address', () => {
   test('values it cannot use are named, and the defaults run', async () => {
     const { page, errors } = await openPage(browser.browser, server.origin,
-      'index.html?program=bogus&fps=5000&frames=abc&scale=big');
+      'index.html?program=bogus&fps=5000&frames=abc&scale=big&show=hud,bogus');
     await waitForState(page, 'running');
     const lines = (await text(page, '#address-notes')).split('\n');
-    const named = ['program=bogus', 'fps=5000', 'frames=abc', 'scale=big'];
+    const named = ['program=bogus', 'fps=5000', 'frames=abc', 'scale=big', 'show=bogus'];
     assert.equal(lines.length, named.length, lines.join(' | '));
     named.forEach((value, i) => assert.ok(lines[i].startsWith(`${value} is not `), lines[i]));
     assert.equal(await page.$eval('#program', (element) => element.value), 'polyhit-edges');
+    // The good name of show= is taken.
+    await page.waitForFunction(() => document.querySelector('[data-overlay="hud"]').checked, { timeout: 5000 });
     await page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 60, { timeout: 10000 });
     const times = await page.evaluate(() => window.polyhitMeasures.flipTimes.slice(-60));
     const flipMedian = median(times.slice(1).map((time, i) => time - times[i]));
@@ -643,4 +645,145 @@ describe('share links and zips', () => {
     assert.deepEqual(new Map(Object.entries(unzipped)), scene);
     await page.close();
   });
+});
+
+// The overlays' keys and checkboxes, show= in the address and the pointer,
+// on a paused scene so that only they change the picture.
+describe('overlays and the pointer', () => {
+  const box = (overlay) => `#overlays input[data-overlay="${overlay}"]`;
+  const checked = (page, overlay) => page.$eval(box(overlay), (element) => element.checked);
+  // The pixels of page rows y0 to y1 that differ between two screenshots.
+  function changed(a, b, y0, y1) {
+    let count = 0;
+    for (let y = Math.round(y0 * a.scale); y < Math.round(y1 * a.scale); ++y) {
+      for (let x = 0; x < a.width; ++x) {
+        const at = (y * a.width + x) * 4;
+        if (Math.max(...[0, 1, 2].map((c) => Math.abs(a.pixels[at + c] - b.pixels[at + c]))) > 40) ++count;
+      }
+    }
+    return count;
+  }
+  async function pausedPage(address, viewport) {
+    const opened = await openPage(browser.browser, server.origin, `index.html?hashes=1&${address}`);
+    if (viewport) await opened.page.setViewport(viewport); // touch: the page loads again
+    await waitForState(opened.page, 'running');
+    await opened.page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 30, { timeout: 10000 });
+    await opened.page.focus('#screen');
+    await opened.page.keyboard.press('Space');
+    await opened.page.waitForFunction(() => document.title === 'polyhit (paused)', { timeout: 5000 });
+    return opened;
+  }
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
+
+  // rows: where the overlay draws (page rows), the rest staying as it was.
+  const cases = [
+    { name: 'show=hud draws the line of figures, and H hides it', address: 'show=hud',
+      overlay: 'hud', on: true, rows: [440, 480], toggle: (page) => page.keyboard.press('h') },
+    { name: 'I shows the place numbers', address: '', overlay: 'ids', on: false, rows: null,
+      toggle: (page) => page.keyboard.press('I') },
+    { name: 'the Hud checkbox shows the line of figures', address: '', overlay: 'hud', on: false,
+      rows: [440, 480], toggle: (page) => page.click(box('hud')) },
+    { name: 'polyhit-circles-shown starts with its circles shown, and C hides them',
+      address: 'program=polyhit-circles-shown', overlay: 'circles', on: true, rows: null,
+      toggle: (page) => page.keyboard.press('c') },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { page, errors } = await pausedPage(c.address);
+      assert.equal(await checked(page, c.overlay), c.on);
+      await settle();
+      const before = await screenshotPixels(page, path.join(outDir, `overlay-${c.overlay}-before.png`));
+      const lastHash = async () => (await pageHashes(page)).at(-1);
+      const pausedHash = await lastHash();
+      await c.toggle(page);
+      await page.waitForFunction((selector, on) => document.querySelector(selector).checked === on,
+        { timeout: 5000 }, box(c.overlay), !c.on);
+      await settle();
+      const after = await screenshotPixels(page, path.join(outDir, `overlay-${c.overlay}-after.png`));
+      const [y0, y1] = c.rows || [0, 480];
+      assert.ok(changed(before, after, y0, y1) > 30, 'the overlay changed the picture');
+      // The text overlays are drawn after the pages hashed: the scene holds still.
+      if (c.rows) assert.equal(await lastHash(), pausedHash, 'the motion stayed paused');
+      if (c.rows) assert.equal(changed(before, after, 40, y0), 0, 'nothing else changed');
+      assert.equal(await page.evaluate(() => document.title), 'polyhit (paused)');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  test('the overlays chosen while no program runs are shown by the next run', async () => {
+    const { page } = await openPage(browser.browser, server.origin, 'index.html?frames=2');
+    await waitForState(page, 'ended');
+    await page.click(box('collisions'));
+    await page.click(box('ids'));
+    await page.focus('#screen');
+    await page.keyboard.press('Enter');
+    await waitForState(page, 'running');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', { timeout: 5000 });
+    assert.deepEqual(await Promise.all(['circles', 'collisions', 'ids', 'hud'].map((o) => checked(page, o))),
+      [false, true, true, false]);
+    await page.close();
+  });
+
+  // A lit pixel of an outline, picked up and moved: the polygon follows by
+  // the same whole page pixels, from the canvas scaled to the stage.
+  const pointers = [
+    { name: 'the mouse drags a polygon', viewport: null,
+      drag: async (page, from, to) => {
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await settle();
+        await page.mouse.move(to.x, to.y, { steps: 6 });
+        await settle();
+        await page.mouse.up();
+      } },
+    { name: 'a finger drags a polygon', viewport: { width: 1280, height: 1024, hasTouch: true },
+      drag: async (page, from, to) => {
+        await page.touchscreen.touchStart(from.x, from.y);
+        await settle();
+        for (let i = 1; i <= 6; ++i) {
+          await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 6, from.y + ((to.y - from.y) * i) / 6);
+        }
+        await settle();
+        await page.touchscreen.touchEnd();
+      } },
+  ];
+  for (const way of pointers) {
+    test(way.name, async () => {
+      const { page, errors } = await pausedPage('', way.viewport);
+      await settle();
+      const before = await screenshotPixels(page, path.join(outDir, `drag-${way.viewport ? 'finger' : 'mouse'}-before.png`));
+      const lit = (shot, x, y) => {
+        const at = (Math.floor((y + 0.5) * shot.scale) * shot.width + Math.floor((x + 0.5) * shot.scale)) * 4;
+        return Math.max(shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]) >= 120;
+      };
+      // The topmost lit pixel (past the counter) lies on one polygon only:
+      // any other holding it would reach higher.
+      const move = { x: 37, y: 23 };
+      let from = null;
+      for (let y = 0; y < 400 && !from; ++y) {
+        for (let x = y < 40 ? 100 : 0; x < 600 && !from; ++x) {
+          if (lit(before, x, y)) from = { x, y };
+        }
+      }
+      assert.ok(from, 'a polygon on the page');
+      const shown = await page.$eval('#screen', (element) => {
+        const r = element.getBoundingClientRect();
+        return { left: r.left, top: r.top, scale: r.width / 640 };
+      });
+      const css = (p) => ({ x: shown.left + (p.x + 0.5) * shown.scale, y: shown.top + (p.y + 0.5) * shown.scale });
+      await way.drag(page, css(from), css({ x: from.x + move.x, y: from.y + move.y }));
+      await settle();
+      const after = await screenshotPixels(page, path.join(outDir, `drag-${way.viewport ? 'finger' : 'mouse'}-after.png`));
+      assert.ok(changed(before, after, 0, 480) > 30, 'the picture changed');
+      let near = false;
+      for (let dy = -1; dy <= 1; ++dy) {
+        for (let dx = -1; dx <= 1; ++dx) near ||= lit(after, from.x + move.x + dx, from.y + move.y + dy);
+      }
+      assert.ok(near, `the outline at (${from.x}, ${from.y}) moved by (${move.x}, ${move.y})`);
+      assert.equal(await page.$eval('#screen', (element) => getComputedStyle(element).touchAction), 'none');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
 });
