@@ -12,6 +12,9 @@
 #include "display/display.h"
 #include "geometry/heap.h"
 #include "scene/world.h"
+#ifdef _WIN32
+#include "platform/win_command_line.h"
+#endif
 
 World* world = nullptr;
 
@@ -84,6 +87,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Standard containers that run out of memory end the program the same
     // way as the scene's own allocations.
     std::set_new_handler(OutOfMemory);
+#ifdef _WIN32
+    // Elsewhere the platform's entry has read the options before WinMain.
+    int status = 0;
+    if (!TakeCommandLine(ProgramName, status)) {
+        return status;
+    }
+#endif
     // Read once, before the World is made and anything is drawn.
     std::string error;
     if (!ApplySpeedSettings(error)) {

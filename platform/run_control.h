@@ -2,7 +2,7 @@
 // the polygon files are read from, what a refusal of them adds for the
 // user, whether the motion is paused, the overlays shown, the event log
 // asked for, and the mouse on the page. The program asks at start-up and
-// once a frame; on Windows the folder is always the working folder.
+// once a frame.
 #pragma once
 
 #include <string>

@@ -3,9 +3,9 @@
 // rate (twice too fast at 120 Hz) and, where the flip does not wait at all
 // (Wine's virtual desktop), as fast as frames can be drawn. Before each
 // flip the program sleeps until the flip's slot of the absolute 60 Hz
-// schedule (FrameSchedule). On a 60 Hz monitor the flip's own wait still
-// decides when the page shows, and the schedule neither halves the rate
-// nor makes frames uneven.
+// schedule (FrameSchedule), or of the rate --fps asks for. On a 60 Hz monitor the flip's own wait
+// still decides when the page shows, and the schedule neither halves the rate nor makes frames
+// uneven.
 //
 // Limits: a schedule more than a frame behind starts again from now
 // rather than bursting to catch up. The wait uses a high-resolution
@@ -26,6 +26,7 @@
 
 #include "platform/frame_pacing.h"
 #include "platform/frame_schedule.h"
+#include "platform/win_command_line.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -126,9 +127,10 @@ class FlipLog {
     std::vector<int64_t> times_;
 };
 
-// The schedule and the sleep that keeps it.
+// The schedule, at --fps' rate, and the sleep that keeps it.
 class Pacer {
   public:
+    Pacer() : schedule_(CommandLineOptions().fps) {}
     void WaitForSlot() { sleeper_.Until(schedule_.Next(NowNs())); }
 
   private:

@@ -1,6 +1,7 @@
 // The user's decisions about the run on Windows: the polygon files are read
-// from the working folder (the programs take no options there), a refusal
-// is shown as it is, and Space, Right and '.' pause and step through
+// from --dir's folder or the working folder, a refusal is shown as it is,
+// --show and --events are taken from the command line, the run ends after
+// --frames' frames, and Space, Right and '.' pause and step through
 // GetAsyncKeyState while the program's window is in front. The window's
 // title, which the taskbar and Alt+Tab show, names the program first once
 // its window is in front, and says when it is paused; the window is still
@@ -18,6 +19,7 @@
 
 #include "platform/pause_state.h"
 #include "platform/run_control.h"
+#include "platform/win_command_line.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ struct RunControl {
     KeyPresses right{VK_RIGHT};
     KeyPresses period{VK_OEM_PERIOD};
     bool titled = false;
+    long frames = 0;  // frames begun, for --frames
 };
 
 RunControl& TheRunControl() {
@@ -77,7 +80,8 @@ RunControl& TheRunControl() {
 }  // namespace
 
 const char* PolygonFolder() {
-    return nullptr;
+    const std::string& dir = CommandLineOptions().dir;
+    return dir.empty() ? nullptr : dir.c_str();
 }
 
 std::string PolygonRefusalLine(const std::string& refusal) {
@@ -86,6 +90,11 @@ std::string PolygonRefusalLine(const std::string& refusal) {
 
 bool MotionRunsThisFrame() {
     RunControl& control = TheRunControl();
+    // The last frame is still drawn and shown: the quit is read after it.
+    long limit = CommandLineOptions().frames;
+    if (limit > 0 && ++control.frames == limit) {
+        PostQuitMessage(0);
+    }
     HWND front = GetForegroundWindow();
     bool ours =
         front != nullptr && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
@@ -104,10 +113,11 @@ bool MotionPaused() {
     return TheRunControl().pause.paused();
 }
 
-// The Windows programs take no options and no overlay keys yet.
 unsigned RequestedOverlays() {
-    return 0;
+    return CommandLineOptions().show;
 }
+
+// No overlay keys on Windows yet.
 
 unsigned OverlayKeyToggles() {
     return 0;
@@ -118,7 +128,8 @@ void NoteOverlaysShown(unsigned overlays) {
 }
 
 const char* EventsFile() {
-    return nullptr;
+    const std::string& events = CommandLineOptions().events;
+    return events.empty() ? nullptr : events.c_str();
 }
 
 PagePointer ReadPagePointer() {

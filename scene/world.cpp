@@ -28,9 +28,16 @@ std::string FileName(const char* directory, int index) {
         return name;
     }
     std::string path(directory);
+#ifdef _WIN32
+    // Named as Windows names files, the folder's own separator kept.
+    if (path.back() != '/' && path.back() != '\\' && path.back() != ':') {
+        path += '\\';
+    }
+#else
     if (path.back() != '/') {
         path += '/';
     }
+#endif
     return path + name;
 }
 

@@ -21,6 +21,11 @@ renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
 - message box: a missing polygon file shows its line in a message box
   titled with the program's name; Return closes it, the status is 1, and
   nothing is created in the folder.
+- command line: --version and --help on standard output, status 0;
+  refusals in a message box and on standard error, status 2; --dir on a
+  folder missing a file names it; --dir, --frames and --events give the
+  Linux simulation tool's events on the same polygons;
+- resources: each program holds the page's icon and a version resource.
 
 Figures (CPU, peak memory of the program and of Wine's own processes) are
 printed for the performance notes.
@@ -394,32 +399,125 @@ def test_same_frames(wine, build, linux, runs):
             windows_raw.unlink(missing_ok=True)
 
 
-def test_message_box(wine, build, runs):
-    program = "polyhit-edges"
-    folder = fresh_folder(runs / "missing-file", ROOT / "data", [build / "builds" / f"{program}.exe"],
-                          skip=("poly8.txt",))
-    before = listing(folder)
-    process = wine.start(folder / f"{program}.exe", [], folder, stderr=subprocess.PIPE)
+def boxed_run(wine, build, exe, args, cwd, title):
+    """Starts a program that is to show a message box: the box's text,
+    found by its title, then Return to close it; the status and standard
+    error once it has ended."""
+    process = wine.start(exe, args, cwd, stderr=subprocess.PIPE)
     try:
-        reader = wine.run(build / "tests" / "windows" / "message_box_text.exe", [program, "20"], folder)
-        text = reader.stdout.decode(errors="replace").strip()
-        line = "polyhit-edges: poly8.txt: cannot open"
-        check(reader.returncode == 0 and text.startswith(line),
-              "a missing file: a message box titled polyhit-edges with the line", repr(text))
-        check(bool(focus_window(wine.env, f"^{program}$")), "the message box has a window to find")
-        press(wine.env, "Return")
+        reader = wine.run(build / "tests" / "windows" / "message_box_text.exe", [title, "20"], cwd)
+        text = reader.stdout.decode(errors="replace").strip() if reader.returncode == 0 else None
+        if text is not None and focus_window(wine.env, f"^{title}$"):
+            press(wine.env, "Return")
         try:
             status = process.wait(timeout=5)
         except subprocess.TimeoutExpired:
             status = None
         error = process.stderr.read().decode(errors="replace") if status is not None else ""
-        check(status == 1, "Return closes it, and the status is 1", f"status {status}")
-        check(error.startswith(line), "the line on standard error too", repr(error.strip()))
-        check(listing(folder) == before, "nothing created or changed in the folder")
+        return text, status, error
     finally:
         if process.poll() is None:
             process.kill()
             process.wait()
+
+
+def test_message_box(wine, build, runs):
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "missing-file", ROOT / "data", [build / "builds" / f"{program}.exe"],
+                          skip=("poly8.txt",))
+    before = listing(folder)
+    text, status, error = boxed_run(wine, build, folder / f"{program}.exe", [], folder, program)
+    line = "polyhit-edges: poly8.txt: cannot open"
+    check(text is not None and text.startswith(line),
+          "a missing file: a message box titled polyhit-edges with the line", repr(text))
+    check(status == 1, "Return closes it, and the status is 1", f"status {status}")
+    check(error.startswith(line), "the line on standard error too", repr(error.strip()))
+    check(listing(folder) == before, "nothing created or changed in the folder")
+
+
+def project_version():
+    for line in (ROOT / "CMakeLists.txt").read_text().splitlines():
+        if line.startswith("project(") and " VERSION " in line:
+            return line.split(" VERSION ")[1].split()[0]
+    return None
+
+
+def test_command_line(wine, build, linux, runs):
+    program = "polyhit-edges"
+    exe = build / "builds" / f"{program}.exe"
+    folder = runs / "command-line"
+    fresh_folder(folder, ROOT / "data", skip=[f"poly{i}.txt" for i in range(1, 9)])
+    version = project_version()
+
+    result = wine.run(exe, ["--version"], folder)
+    check(result.returncode == 0 and result.stdout.decode() == f"{program} {version}\n",
+          "--version: the name and the project's version", repr(result.stdout[:80]))
+    result = wine.run(exe, ["--help"], folder)
+    usage = result.stdout.decode(errors="replace")
+    check(result.returncode == 0 and usage.startswith(f"usage: {program} [--dir DIR]")
+          and "--version" in usage and "--windowed" not in usage,
+          "--help: the Windows usage, status 0", repr(usage[:80]))
+
+    # Refusals: a message box with the line, on standard error too, status 2.
+    refusals = [
+        (["--fps", "0"], "--fps needs a whole number from 1 to 1000; try --help"),
+        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud); try --help"),
+        (["--windowed"], "--windowed is not yet on Windows; try --help"),
+        (["--version=2"], "--version takes no value; try --help"),
+    ]
+    for args, line in refusals:
+        text, status, error = boxed_run(wine, build, exe, args, folder, program)
+        line = f"{program}: {line}"
+        check(text == line and status == 2 and error.strip() == line,
+              f"{' '.join(args)}: refused in a box and on standard error, status 2",
+              f"{text!r}, status {status}, {error.strip()!r}")
+
+    # --dir on a folder missing poly3.txt: the line names the file in it.
+    fresh_folder(folder / "bad", ROOT / "data", skip=("poly3.txt",))
+    before = listing(folder / "bad")
+    text, status, error = boxed_run(wine, build, exe, ["--dir", "bad"], folder, program)
+    line = f"{program}: bad\\poly3.txt: cannot open"
+    check(text is not None and text.startswith(line) and status == 1,
+          "--dir on a folder missing a file: the line names it, status 1", f"{text!r}, status {status}")
+    check(listing(folder / "bad") == before, "--dir: nothing changed in the folder")
+
+    # --dir, --frames and --events: the events of the Linux simulation tool.
+    fresh_folder(folder / "scene", ROOT / "data")
+    frames = "600"
+    tool = subprocess.run([str(linux / "tools" / "polyhit-sim-edges"), "--dir", "scene", "--frames", frames,
+                           "--events", "linux.jsonl"], cwd=folder, stderr=subprocess.PIPE)
+    result = wine.run(exe, ["--dir", "scene", "--frames", frames, "--fps=1000", "--events", "windows.jsonl"],
+                      folder)
+    expected = (folder / "linux.jsonl").read_bytes() if tool.returncode == 0 else b"none"
+    got = (folder / "windows.jsonl").read_bytes() if (folder / "windows.jsonl").exists() else b""
+    check(result.returncode == 0 and got == expected and expected.count(b"\n") > 10,
+          f"--dir --frames {frames} --events: the Linux simulation tool's events",
+          f"status {result.returncode}, {len(got)} of {len(expected)} bytes")
+
+
+def icon_images(path):
+    """The images of an .ico file, as an .exe's icon resources hold them."""
+    data = path.read_bytes()
+    count = int.from_bytes(data[4:6], "little")
+    images = []
+    for i in range(count):
+        entry = data[6 + 16 * i:6 + 16 * (i + 1)]
+        size, offset = int.from_bytes(entry[8:12], "little"), int.from_bytes(entry[12:16], "little")
+        images.append(data[offset:offset + size])
+    return images
+
+
+def test_resources(build):
+    version = project_version()
+    icons = icon_images(ROOT / "packaging" / "windows" / "polyhit.ico")
+    for program in PROGRAMS:
+        exe = (build / "builds" / f"{program}.exe").read_bytes()
+        strings = {name: value for name, value in [("ProductName", "polyhit"), ("ProductVersion", version),
+                                                   ("OriginalFilename", f"{program}.exe")]}
+        missing = [name for name, value in strings.items()
+                   if (name + "\0").encode("utf-16-le") not in exe or value.encode("utf-16-le") not in exe]
+        check(version is not None and not missing, f"{program}.exe: a version resource", f"missing {missing}")
+        check(all(image in exe for image in icons), f"{program}.exe: the page's icon, every size")
 
 
 def main():
@@ -429,6 +527,7 @@ def main():
     build, linux = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
     runs = build / "wine-runs"
     started = time.monotonic()
+    test_resources(build)
     with Xvfb() as x:
         wine = Wine(build, x.display)
         try:
@@ -436,6 +535,7 @@ def main():
             test_screen_and_pacing(wine, build, runs)
             test_pause_and_step(wine, build, runs)
             test_message_box(wine, build, runs)
+            test_command_line(wine, build, linux, runs)
             test_same_frames(wine, build, linux, runs)
         finally:
             wine.stop()

@@ -1,0 +1,195 @@
+// The Windows programs' command line, read with the Linux programs' own
+// parser from the process's wide command line, turned into the ANSI code
+// page: the one the C runtime's file names and MessageBoxA take. The
+// programs' manifest makes that UTF-8 on Windows 10 1903 and later, so any
+// folder name works there. The
+// options the exclusive full screen cannot serve yet (--windowed, --scale)
+// and --capture, which is for the Linux programs, are refused by name.
+// Depends on: Win32 kernel and shell (GetCommandLineW,
+// CommandLineToArgvW), USER (MessageBoxA).
+#include "platform/win_command_line.h"
+
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/failure_message.h"
+
+#ifndef POLYHIT_VERSION
+#error "POLYHIT_VERSION is set by the build"
+#endif
+
+namespace {
+
+platform::Options taken;
+
+std::string Narrow(const wchar_t* text) {
+    int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return std::string();
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, -1, &bytes[0], size, nullptr, nullptr);
+    bytes.resize(static_cast<size_t>(size - 1));
+    return bytes;
+}
+
+// The words after the program's own name.
+std::vector<std::string> Words() {
+    std::vector<std::string> words;
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (argv == nullptr) {
+        return words;
+    }
+    for (int i = 1; i < count; ++i) {
+        words.push_back(Narrow(argv[i]));
+    }
+    LocalFree(argv);
+    return words;
+}
+
+bool TakesValue(const std::string& word) {
+    return word == "--capture" || word == "--frames" || word == "--dir" || word == "--fps" ||
+           word == "--scale" || word == "--show" || word == "--events";
+}
+
+// The option's name, for a word that names it with or without a value.
+bool Names(const std::string& word, const char* option) {
+    std::string name = option;
+    return word == name || word.rfind(name + "=", 0) == 0;
+}
+
+bool WriteAll(HANDLE handle, const std::string& text) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        GetFileType(handle) == FILE_TYPE_UNKNOWN) {
+        return false;
+    }
+    DWORD written = 0;
+    return WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+}
+
+bool WriteToParentConsole(const std::string& text) {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+        return false;
+    }
+    std::string lines;
+    for (char c : text) {
+        lines += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    bool written = console != INVALID_HANDLE_VALUE && WriteAll(console, lines);
+    if (console != INVALID_HANDLE_VALUE) {
+        CloseHandle(console);
+    }
+    FreeConsole();
+    return written;
+}
+
+// Text the user asked for: on standard output, or the console the program
+// was started from, or, started from its icon, in a message box.
+void Tell(const char* program, const std::string& text) {
+    if (WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text) || WriteToParentConsole(text)) {
+        return;
+    }
+    MessageBoxA(nullptr, text.c_str(), program, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+std::string Usage(const char* program) {
+    return std::string("usage: ") + program +
+           " [--dir DIR] [--fps N] [--frames N] [--show LIST]\n"
+           "       [--events FILE] [--help] [--version]\n"
+           "  Shows the polygons on the whole screen, 640 x 480 in 256 colours;\n"
+           "  Escape ends.\n"
+           "  --dir DIR        read poly1.txt to poly8.txt from the folder DIR instead of\n"
+           "                   the working folder\n"
+           "  --fps N          show N frames a second instead of 60 (1 to 1000); the\n"
+           "                   polygons move a pixel a frame, so they move faster or slower\n"
+           "  --frames N       end after N frames\n"
+           "  --show LIST      draw these overlays from the start, comma-separated:\n"
+           "                   circles (the bounding circles), collisions (each pair\n"
+           "                   that collided, for a fifth of a second: the crossing edges\n"
+           "                   or the two circles), ids (the place numbers 1 to 8), hud\n"
+           "                   (a line of figures at the bottom)\n"
+           "  --events FILE    write every collision and border bounce to FILE as JSON\n"
+           "                   Lines, one object a line (- for standard output)\n"
+           "  --help           this text\n"
+           "  --version        the program's name and version\n"
+           "  A value may also follow an equals sign, as in --fps=10.\n"
+           "Keys:\n"
+           "  Escape           end\n"
+           "  Space            pause or resume the motion (the frames go on being shown)\n"
+           "  Right or .       while paused: one frame forward\n";
+}
+
+}  // namespace
+
+bool TakeCommandLine(const char* program, int& status) {
+    std::vector<std::string> words = Words();
+    // --version is the Windows programs' own; the rest goes to the parser
+    // the Linux programs use, values kept with their options.
+    std::vector<std::string> kept;
+    bool version = false;
+    const char* notHere = nullptr;
+    std::string error;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--version") {
+            version = true;
+            continue;
+        }
+        if (Names(word, "--version") && error.empty()) {
+            error = "--version takes no value";
+        }
+        for (const char* option : {"--windowed", "--scale", "--capture"}) {
+            if (Names(word, option) && notHere == nullptr) {
+                notHere = option;
+            }
+        }
+        kept.push_back(word);
+        if (TakesValue(word) && i + 1 < words.size()) {
+            kept.push_back(words[++i]);
+        }
+    }
+    std::vector<char*> argv;
+    std::string name = program;
+    argv.push_back(&name[0]);
+    for (std::string& word : kept) {
+        argv.push_back(&word[0]);
+    }
+    if (error.empty() && notHere != nullptr) {
+        error = std::string(notHere) + (std::string(notHere) == "--capture"
+                                            ? " is for the Linux programs only"
+                                            : " is not yet on Windows");
+    }
+    platform::Options options;
+    if (error.empty()) {
+        platform::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    }
+    if (!error.empty()) {
+        ShowFailureMessage(program, (error + "; try --help").c_str());
+        status = 2;
+        return false;
+    }
+    if (options.help) {
+        Tell(program, Usage(program));
+        status = 0;
+        return false;
+    }
+    if (version) {
+        Tell(program, std::string(program) + " " POLYHIT_VERSION "\n");
+        status = 0;
+        return false;
+    }
+    taken = options;
+    return true;
+}
+
+const platform::Options& CommandLineOptions() {
+    return taken;
+}
