@@ -16,19 +16,9 @@ namespace {
 
 // Edge::Draw's rule in another colour.
 void DrawSegment(const Vec2& start, const Vec2& end, int colour, unsigned char* pixels) {
-    constexpr double Right = ScreenWidth;
-    constexpr double Bottom = ScreenHeight;
-    if ((start.x >= Right && end.x >= Right) || (start.x <= -1 && end.x <= -1) ||
-        (start.y >= Bottom && end.y >= Bottom) || (start.y <= -1 && end.y <= -1)) {
-        return;
-    }
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    if (ToPixel(start.x, x0) && ToPixel(start.y, y0) && ToPixel(end.x, x1) && ToPixel(end.y, y1)) {
-        RasterLine(x0, y0, x1, y1, colour, pixels, lockedPitch);
-    }
+    Edge segment(start, end);
+    segment.colour = static_cast<uint8_t>(colour);
+    segment.Draw(pixels);
 }
 
 // A 3 x 3 cross centred on the pixel of (x, y).

@@ -138,6 +138,20 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
+const char* const FolderAndRateLines =
+    "  --dir DIR        read poly1.txt to poly8.txt from the folder DIR instead of\n"
+    "                   the working folder\n"
+    "  --fps N          show N frames a second instead of 60 (1 to 1000); the\n"
+    "                   polygons move a pixel a frame, so they move faster or slower\n";
+const char* const OverlayAndEventLines =
+    "  --show LIST      draw these overlays from the start, comma-separated:\n"
+    "                   circles (the bounding circles), collisions (each pair\n"
+    "                   that collided, for a fifth of a second: the crossing edges\n"
+    "                   or the two circles), ids (the place numbers 1 to 8), hud\n"
+    "                   (a line of figures at the bottom)\n"
+    "  --events FILE    write every collision and border bounce to FILE as JSON\n"
+    "                   Lines, one object a line (- for standard output)\n";
+
 std::string Usage(const std::string& program) {
     return "usage: " + program +
            " [--windowed] [--scale sharp|integer] [--dir DIR] [--fps N]\n"
@@ -146,18 +160,8 @@ std::string Usage(const std::string& program) {
            "  --windowed       a 640 x 480 window instead of the whole screen\n"
            "  --scale integer  scale the page by whole factors only, the rest black;\n"
            "                   --scale sharp, the default, fills the largest 4:3 size\n"
-           "                   with sharp pixels\n"
-           "  --dir DIR        read poly1.txt to poly8.txt from the folder DIR instead of\n"
-           "                   the working folder\n"
-           "  --fps N          show N frames a second instead of 60 (1 to 1000); the\n"
-           "                   polygons move a pixel a frame, so they move faster or slower\n"
-           "  --show LIST      draw these overlays from the start, comma-separated:\n"
-           "                   circles (the bounding circles), collisions (each pair\n"
-           "                   that collided, for a fifth of a second: the crossing edges\n"
-           "                   or the two circles), ids (the place numbers 1 to 8), hud\n"
-           "                   (a line of figures at the bottom)\n"
-           "  --events FILE    write every collision and border bounce to FILE as JSON\n"
-           "                   Lines, one object a line (- for standard output)\n"
+           "                   with sharp pixels\n" +
+           FolderAndRateLines + OverlayAndEventLines +
            "  --capture PATH   no display: record the frames, counter included, to an\n"
            "                   animated GIF when PATH ends in .gif (in any case), else as\n"
            "                   frame-00001.png onward in the folder PATH, which must hold\n"

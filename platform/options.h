@@ -35,5 +35,9 @@ bool ParseOverlayList(const std::string& list, unsigned& overlays, std::string& 
 // sign (--dir=DIR).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string Usage(const std::string& program);
+// The usage's lines for the options every platform takes alike: --dir and
+// --fps, then --show and --events.
+extern const char* const FolderAndRateLines;
+extern const char* const OverlayAndEventLines;
 
 }  // namespace platform

@@ -105,19 +105,9 @@ std::string Usage(const char* program) {
            " [--dir DIR] [--fps N] [--frames N] [--show LIST]\n"
            "       [--events FILE] [--help] [--version]\n"
            "  Shows the polygons on the whole screen, 640 x 480 in 256 colours;\n"
-           "  Escape ends.\n"
-           "  --dir DIR        read poly1.txt to poly8.txt from the folder DIR instead of\n"
-           "                   the working folder\n"
-           "  --fps N          show N frames a second instead of 60 (1 to 1000); the\n"
-           "                   polygons move a pixel a frame, so they move faster or slower\n"
-           "  --frames N       end after N frames\n"
-           "  --show LIST      draw these overlays from the start, comma-separated:\n"
-           "                   circles (the bounding circles), collisions (each pair\n"
-           "                   that collided, for a fifth of a second: the crossing edges\n"
-           "                   or the two circles), ids (the place numbers 1 to 8), hud\n"
-           "                   (a line of figures at the bottom)\n"
-           "  --events FILE    write every collision and border bounce to FILE as JSON\n"
-           "                   Lines, one object a line (- for standard output)\n"
+           "  Escape ends.\n" +
+           platform::FolderAndRateLines + "  --frames N       end after N frames\n" +
+           platform::OverlayAndEventLines +
            "  --help           this text\n"
            "  --version        the program's name and version\n"
            "  A value may also follow an equals sign, as in --fps=10.\n"
