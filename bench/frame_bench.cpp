@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accel/speed_settings.h"
@@ -89,36 +90,48 @@ void BM_Frame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = perFrame;
 }
 
-// Clears and frames in turn, each timed on its own: both medians come from
-// the same moments of a machine whose speed drifts, so their ratio holds
-// better than that of two runs one after the other.
-void BM_FrameAgainstClear(benchmark::State& state) {
-    if (!StartInMemory()) {
-        state.SkipWithError("cannot start");
-        return;
-    }
+// Runs first and then second in every iteration, each after its own
+// preparation and timed alone: both medians come from the same moments of
+// a machine whose speed drifts, so their ratio holds better than that of
+// two runs one after the other.
+template <typename PrepareFirst, typename First, typename PrepareSecond, typename Second>
+std::pair<double, double> MediansInTurn(benchmark::State& state, PrepareFirst prepareFirst,
+                                        First first, PrepareSecond prepareSecond, Second second) {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> clears;
-    std::vector<double> frames;
-    clears.reserve(static_cast<size_t>(state.max_iterations));
-    frames.reserve(static_cast<size_t>(state.max_iterations));
+    std::vector<double> firsts;
+    std::vector<double> seconds;
+    firsts.reserve(static_cast<size_t>(state.max_iterations));
+    seconds.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
-        Clock::time_point before = Clock::now();
-        FillSurface(backBuffer, 0);
+        prepareFirst();
+        Clock::time_point start = Clock::now();
+        first();
         benchmark::ClobberMemory();
-        Clock::time_point cleared = Clock::now();
-        AppFrame();
+        Clock::time_point middle = Clock::now();
+        prepareSecond();
+        Clock::time_point again = Clock::now();
+        second();
         benchmark::ClobberMemory();
         Clock::time_point done = Clock::now();
-        clears.push_back(std::chrono::duration<double, std::nano>(cleared - before).count());
-        frames.push_back(std::chrono::duration<double, std::nano>(done - cleared).count());
+        firsts.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
+        seconds.push_back(std::chrono::duration<double, std::nano>(done - again).count());
     }
     auto median = [](std::vector<double>& v) {
         std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    double clear = median(clears);
-    double frame = median(frames);
+    return {median(firsts), median(seconds)};
+}
+
+// Clears and frames in turn, each timed on its own.
+void BM_FrameAgainstClear(benchmark::State& state) {
+    if (!StartInMemory()) {
+        state.SkipWithError("cannot start");
+        return;
+    }
+    auto nothing = [] {};
+    auto [clear, frame] = MediansInTurn(
+        state, nothing, [] { FillSurface(backBuffer, 0); }, nothing, [] { AppFrame(); });
     state.counters["clear_ns"] = clear;
     state.counters["frame_ns"] = frame;
     state.counters["frame_per_clear"] = frame / clear;
@@ -143,39 +156,15 @@ void BM_OverlaysAgainstFrame(benchmark::State& state) {
         AppFrame();
     }
     double perFrame = static_cast<double>(AllocationCount() - allocations) / CountedFrames;
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> plain;
-    std::vector<double> shown;
-    plain.reserve(static_cast<size_t>(state.max_iterations));
-    shown.reserve(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) {
-        OverlaysShow(0);
-        Clock::time_point start = Clock::now();
-        AppFrame();
-        benchmark::ClobberMemory();
-        Clock::time_point middle = Clock::now();
-        OverlaysShow(Every);
-        Clock::time_point again = Clock::now();
-        AppFrame();
-        benchmark::ClobberMemory();
-        Clock::time_point done = Clock::now();
-        plain.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
-        shown.push_back(std::chrono::duration<double, std::nano>(done - again).count());
-    }
+    auto [frame, overlays] = MediansInTurn(
+        state, [] { OverlaysShow(0); }, [] { AppFrame(); }, [] { OverlaysShow(Every); },
+        [] { AppFrame(); });
     OverlaysShow(before);
-    auto median = [](std::vector<double>& v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    double frame = median(plain);
-    double overlays = median(shown);
     state.counters["frame_ns"] = frame;
     state.counters["overlays_ns"] = overlays;
     state.counters["overlays_per_frame"] = overlays / frame;
     state.counters["allocs_per_frame"] = perFrame;
 }
-
-}  // namespace
 
 // Frames without the event log and with it, to a file, in turn: the scene
 // goes on from one to the next, so both medians come from the same part of
@@ -210,24 +199,9 @@ void BM_FrameWithEventLog(benchmark::State& state) {
         runEvents.Reversed(5, 'x');
     }
     double perLine = static_cast<double>(AllocationCount() - before) / (2 * CountedLines);
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> plain;
-    std::vector<double> logged;
-    plain.reserve(static_cast<size_t>(state.max_iterations));
-    logged.reserve(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) {
-        world->observer = nullptr;
-        Clock::time_point start = Clock::now();
-        AppFrame();
-        benchmark::ClobberMemory();
-        Clock::time_point middle = Clock::now();
-        world->observer = &runEvents;
-        AppFrame();
-        benchmark::ClobberMemory();
-        Clock::time_point done = Clock::now();
-        plain.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
-        logged.push_back(std::chrono::duration<double, std::nano>(done - middle).count());
-    }
+    auto [without, with] = MediansInTurn(
+        state, [] { world->observer = nullptr; }, [] { AppFrame(); },
+        [] { world->observer = &runEvents; }, [] { AppFrame(); });
     world->observer = watching;
     bool written = runEvents.Close();
     unlink(path);
@@ -235,17 +209,13 @@ void BM_FrameWithEventLog(benchmark::State& state) {
         state.SkipWithError(runEvents.Error().c_str());
         return;
     }
-    auto median = [](std::vector<double>& v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    double without = median(plain);
-    double with = median(logged);
     state.counters["plain_ns"] = without;
     state.counters["logged_ns"] = with;
     state.counters["logged_per_plain"] = with / without;
     state.counters["allocs_per_event"] = perLine;
 }
+
+}  // namespace
 
 BENCHMARK(BM_ClearPage)->Name(std::string(ProgramName) + "/clear_page")->MinTime(0.3);
 BENCHMARK(BM_Frame)->Name(std::string(ProgramName) + "/frame")->MinTime(0.3);
@@ -255,6 +225,9 @@ BENCHMARK(BM_FrameAgainstClear)
 BENCHMARK(BM_OverlaysAgainstFrame)
     ->Name(std::string(ProgramName) + "/overlays_against_frame")
     ->Iterations(20000);
+BENCHMARK(BM_FrameWithEventLog)
+    ->Name(std::string(ProgramName) + "/frame_with_event_log")
+    ->Iterations(30000);
 
 // POLYHIT_ACCEL and POLYHIT_CPU as the programs read them, so that the
 // faster ways can be measured against the plain ones.

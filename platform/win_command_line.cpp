@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/failure_message.h"
+#include "platform/win_console.h"
 
 #ifndef POLYHIT_VERSION
 #error "POLYHIT_VERSION is set by the build"
@@ -63,38 +64,11 @@ bool Names(const std::string& word, const char* option) {
     return word == name || word.rfind(name + "=", 0) == 0;
 }
 
-bool WriteAll(HANDLE handle, const std::string& text) {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
-        GetFileType(handle) == FILE_TYPE_UNKNOWN) {
-        return false;
-    }
-    DWORD written = 0;
-    return WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-           written == text.size();
-}
-
-bool WriteToParentConsole(const std::string& text) {
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
-        return false;
-    }
-    std::string lines;
-    for (char c : text) {
-        lines += c == '\n' ? "\r\n" : std::string(1, c);
-    }
-    HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    bool written = console != INVALID_HANDLE_VALUE && WriteAll(console, lines);
-    if (console != INVALID_HANDLE_VALUE) {
-        CloseHandle(console);
-    }
-    FreeConsole();
-    return written;
-}
-
 // Text the user asked for: on standard output, or the console the program
 // was started from, or, started from its icon, in a message box.
 void Tell(const char* program, const std::string& text) {
-    if (WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text) || WriteToParentConsole(text)) {
+    if (platform::WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text) ||
+        platform::WriteToParentConsole(text)) {
         return;
     }
     MessageBoxA(nullptr, text.c_str(), program, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
