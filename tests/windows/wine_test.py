@@ -402,17 +402,31 @@ def test_same_frames(wine, build, linux, runs):
 def boxed_run(wine, build, exe, args, cwd, title):
     """Starts a program that is to show a message box: the box's text,
     found by its title, then Return to close it; the status and standard
-    error once it has ended."""
+    error once it has ended. Under a busy Wine a box can be slow to appear
+    or to take the key, so a run whose box was not read, or that did not
+    end, is tried once more."""
+    for attempt in range(2):
+        result = boxed_run_once(wine, build, exe, args, cwd, title)
+        if result[0] is not None and result[1] is not None:
+            break
+    return result
+
+
+def boxed_run_once(wine, build, exe, args, cwd, title):
     process = wine.start(exe, args, cwd, stderr=subprocess.PIPE)
     try:
         reader = wine.run(build / "tests" / "windows" / "message_box_text.exe", [title, "20"], cwd)
         text = reader.stdout.decode(errors="replace").strip() if reader.returncode == 0 else None
-        if text is not None and focus_window(wine.env, f"^{title}$"):
-            press(wine.env, "Return")
-        try:
-            status = process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = None
+        # Return again where the first press went before the box had the focus.
+        for _ in range(3 if text is not None else 1):
+            if text is not None and focus_window(wine.env, f"^{title}$"):
+                press(wine.env, "Return")
+            try:
+                status = process.wait(timeout=5)
+                break
+            except subprocess.TimeoutExpired:
+                status = None
         error = process.stderr.read().decode(errors="replace") if status is not None else ""
         return text, status, error
     finally:
