@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -89,43 +90,56 @@ struct Glyph {
     const uint8_t* Row(int row) const { return ink + row * MaxGlyphWidth; }
 };
 
-// The counter's glyphs, rasterized once by the browser.
+// The counter's glyphs, each rasterized by the browser the first time it
+// is drawn (a start asks for a handful, not all 95).
 class GlyphSet {
   public:
+    // Whether the browser can draw text at all, tried once on one glyph.
     bool Load() {
-        if (tried_) {
-            return loaded_;
+        if (!tried_) {
+            tried_ = true;
+            loaded_ = Rasterize('0');
         }
-        tried_ = true;
-        for (int c = FirstGlyph; c <= LastGlyph; ++c) {
-            Glyph& glyph = glyphs_[c - FirstGlyph];
-            int metrics[3] = {0, 0, 0};
-            if (polyhit_web_glyph(c, glyph.ink, MaxGlyphWidth, MaxGlyphHeight, metrics) == 0) {
-                return false;
-            }
-            glyph.width = metrics[0] < MaxGlyphWidth ? metrics[0] : MaxGlyphWidth;
-            glyph.width = glyph.width > 0 ? glyph.width : 0;
-            glyph.height = metrics[1] < MaxGlyphHeight ? metrics[1] : MaxGlyphHeight;
-            glyph.advance = metrics[2];
-            // BlitText reads whole rows: nothing may be inked past the width.
-            for (int row = 0; row < MaxGlyphHeight; ++row) {
-                std::fill(glyph.ink + row * MaxGlyphWidth + glyph.width,
-                          glyph.ink + (row + 1) * MaxGlyphWidth, uint8_t{0});
-            }
-        }
-        loaded_ = true;
-        return true;
+        return loaded_;
     }
 
-    const Glyph& Of(unsigned char c) const {
+    const Glyph& Of(unsigned char c) {
         int index = (c >= FirstGlyph && c <= LastGlyph) ? c - FirstGlyph : 0;
+        if (!ready_[index]) {
+            Rasterize(static_cast<unsigned char>(index + FirstGlyph));
+        }
         return glyphs_[index];
     }
 
   private:
+    bool Rasterize(unsigned char c) {
+        int index = c - FirstGlyph;
+        Glyph& glyph = glyphs_[index];
+        ready_[index] = true;  // a glyph the browser cannot draw stays blank
+        int metrics[3] = {0, 0, 0};
+        if (polyhit_web_glyph(c, glyph.ink, MaxGlyphWidth, MaxGlyphHeight, metrics) == 0) {
+            std::fill(std::begin(glyph.ink), std::end(glyph.ink), uint8_t{0});
+            glyph.width = glyph.height = glyph.advance = 0;
+            return false;
+        }
+        glyph.width = metrics[0] < MaxGlyphWidth ? metrics[0] : MaxGlyphWidth;
+        glyph.width = glyph.width > 0 ? glyph.width : 0;
+        glyph.height = metrics[1] < MaxGlyphHeight ? metrics[1] : MaxGlyphHeight;
+        glyph.height = glyph.height > 0 ? glyph.height : 0;
+        glyph.advance = metrics[2];
+        // BlitText reads whole rows: nothing may be inked past the width.
+        for (int row = 0; row < MaxGlyphHeight; ++row) {
+            std::fill(glyph.ink + row * MaxGlyphWidth + glyph.width,
+                      glyph.ink + (row + 1) * MaxGlyphWidth, uint8_t{0});
+        }
+        return true;
+    }
+
+    static constexpr int Count = LastGlyph - FirstGlyph + 1;
     bool tried_ = false;
     bool loaded_ = false;
-    Glyph glyphs_[LastGlyph - FirstGlyph + 1] = {};
+    bool ready_[Count] = {};
+    Glyph glyphs_[Count] = {};
 };
 
 GlyphSet glyphSet;

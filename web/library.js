@@ -29,6 +29,7 @@ mergeInto(LibraryManager.library, {
     cursorShown: true,
     cursorTimer: 0,
     workFrom: -1,
+    firstShown: false,
     glyphContext: null,
   },
 
@@ -121,6 +122,7 @@ mergeInto(LibraryManager.library, {
     // The schedule counts from here, so that rounding never accumulates.
     web.start = performance.now();
     web.slot = 0;
+    web.firstShown = false;
     return 1;
   },
 
@@ -141,8 +143,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // The program sleeps here (Asyncify) until an animation frame at or just
-  // before the next slot; on a display faster than the rate the frames
-  // before it are skipped. The page goes on the canvas in that frame.
+  // before the next slot (the first page: the first animation frame); on a
+  // display faster than the rate the frames before it are skipped. The
+  // page goes on the canvas in that frame.
   polyhit_web_present__deps: ['$polyhitWeb'],
   polyhit_web_present: function (rgba, convertMs) {
     var web = polyhitWeb;
@@ -151,6 +154,12 @@ mergeInto(LibraryManager.library, {
       if (web.workFrom >= 0) page.noteWork(performance.now() - web.workFrom, convertMs);
       web.slot += 1;
       function onFrame(time) {
+        if (web.firstShown === false) {
+          // The first page is shown at once; the schedule counts from it.
+          web.firstShown = true;
+          web.start = time;
+          web.slot = 0;
+        }
         var due = web.start + web.slot * web.period;
         if (time < due - web.period / 2) {
           requestAnimationFrame(onFrame);

@@ -102,6 +102,7 @@
   let starting = false;
   let startWanted = false;
   const programs = new Map(); // name -> Promise of its factory and compiled module
+  let drawn = false; // whether any run has drawn a page yet
 
   function keep(list, value) {
     list.push(value);
@@ -207,10 +208,12 @@
     }
     hashes.textContent = '';
     // A new start shows nothing of the last run's picture.
-    const context = canvas.getContext('2d', { alpha: false });
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    paint();
+    if (drawn) {
+      const context = canvas.getContext('2d', { alpha: false });
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      paint();
+    }
     const thisRun = {
       closing: startWanted, over: false, failure: '', hashed: Promise.resolve(), side: null,
       // Where each place's file came from, for naming the folder in a refusal.
@@ -232,6 +235,7 @@
       },
       ended: (failed) => finish(thisRun, name, failed),
       flipped: (time) => {
+        drawn = true;
         const painting = performance.now();
         paint();
         keep(measures.paint, performance.now() - painting);
@@ -443,7 +447,7 @@
         view.height = h;
       }
     }
-    paint();
+    if (drawn) paint();
   }
 
   // The program's last page on the shown canvas.
@@ -555,6 +559,8 @@
     byId('fullscreen').title = 'This browser cannot show the page full screen';
   }
   showAddressNotes();
+  // The program loads while the page is laid out.
+  if (location.protocol !== 'file:') loadProgram(program);
   fit();
   // A page opened as a file loads nothing: start() says so.
   if (location.hash.startsWith('#scene=') && location.protocol !== 'file:') openLink();

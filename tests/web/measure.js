@@ -49,7 +49,14 @@ try {
     }
     const { page } = await openPage(browser, server.origin, `index.html?program=${program}`);
     await waitForState(page, 'running');
+    const devtools = await page.createCDPSession();
+    await devtools.send('Performance.enable');
+    const taskSeconds = async () => (await devtools.send('Performance.getMetrics')).metrics
+      .find((metric) => metric.name === 'TaskDuration').value;
+    const taskBefore = await taskSeconds();
+    const wallBefore = Date.now();
     await new Promise((resolve) => setTimeout(resolve, RunMs));
+    const busy = (await taskSeconds() - taskBefore) / ((Date.now() - wallBefore) / 1000);
     const [work, conversion, paint] = await page.evaluate(() =>
       [window.polyhitMeasures.frameWork.slice(60), window.polyhitMeasures.conversion.slice(60),
         window.polyhitMeasures.paint.slice(60)]);
@@ -58,6 +65,7 @@ try {
     const native = nativeFrameUs(program);
     console.log(`${program}: ${bytes[0]} + ${bytes[1]} = ${bytes[0] + bytes[1]} bytes` +
       ` (${((bytes[0] + bytes[1]) / 1024).toFixed(1)} KiB);` +
+      ` main thread busy ${(busy * 100).toFixed(1)} % of the wall time;` +
       ` first frame ${median(firsts).toFixed(1)} ms after the load began` +
       ` (${firsts.map((t) => t.toFixed(0)).join(', ')});` +
       ` own time a frame in the page ${(mean(work) * 1000).toFixed(0)} µs mean over` +
