@@ -34,6 +34,7 @@
 
 #include "platform/backends.h"
 #include "platform/frame_schedule.h"
+#include "platform/page_changes.h"
 #include "platform/sharp_scale.h"
 #include "platform/stand_in_ddraw.h"
 
@@ -358,7 +359,6 @@ class SdlBackend : public Backend {
                 CloseWindow();
                 return false;
             }
-            previous_.assign(static_cast<size_t>(PageWidth) * PageHeight, 0);
             rects_.reserve(PageHeight);
             shownSurface_ = nullptr;
         } else {
@@ -642,11 +642,9 @@ class SdlBackend : public Backend {
         int bytes = surface->format->BytesPerPixel;
         for (int y = 0; y < PageHeight; ++y) {
             const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
-            uint8_t* last = previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth;
-            if (!whole && std::memcmp(row, last, PageWidth) == 0) {
+            if (!changes_.CompareRow(y, row) && !whole) {
                 continue;
             }
-            std::memcpy(last, row, PageWidth);
             int top = target_.y + y * target_.h / PageHeight;
             int bottom = target_.y + (y + 1) * target_.h / PageHeight;
             uint8_t* first = nullptr;
@@ -678,10 +676,7 @@ class SdlBackend : public Backend {
                        static_cast<ptrdiff_t>(target_.y) * surface->pitch +
                        static_cast<ptrdiff_t>(target_.x) * 4;
         if (whole || !changesOnly_) {
-            for (int y = 0; y < PageHeight; ++y) {
-                std::memcpy(previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth,
-                            page + static_cast<ptrdiff_t>(y) * pitch, PageWidth);
-            }
+            changes_.Keep(page, pitch);
             if (changesOnly_) {
                 sharpScale_.Draw(page, pitch, colours_, origin, surface->pitch,
                                  {0, 0, target_.w, target_.h});
@@ -692,46 +687,17 @@ class SdlBackend : public Backend {
             rects_.push_back(target_);
             return;
         }
-        // The page is compared in bands of rows and words of eight pixels:
-        // each band's runs of changed words are drawn again over the rows
-        // that changed, and make one update, as a request to the window
-        // system costs more than the pixels.
-        for (int band = 0; band < PageHeight / Band; ++band) {
-            bool changed[Words] = {};
-            int first = PageHeight;
-            int last = -1;
-            for (int y = band * Band; y < (band + 1) * Band; ++y) {
-                const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
-                uint8_t* before = previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth;
-                if (std::memcmp(row, before, PageWidth) == 0) {
-                    continue;
-                }
-                for (int word = 0; word < Words; ++word) {
-                    uint64_t now;
-                    uint64_t was;
-                    std::memcpy(&now, row + word * 8, 8);
-                    std::memcpy(&was, before + word * 8, 8);
-                    changed[word] = changed[word] || now != was;
-                }
-                std::memcpy(before, row, PageWidth);
-                first = std::min(first, y);
-                last = y;
-            }
+        // Each band's runs of changed words are drawn again and make one
+        // update, as a request to the window system costs more than the
+        // pixels.
+        for (int band = 0; band < PageChanges::Bands; ++band) {
+            const PageChanges::Runs& runs = changes_.Compare(band, page, pitch);
             PixelArea update{target_.w, target_.h, 0, 0};
-            for (int word = 0; word < Words;) {
-                if (!changed[word]) {
-                    ++word;
-                    continue;
-                }
-                int end = word + 1;
-                while (end < Words && changed[end]) {
-                    ++end;
-                }
-                PixelArea area = sharpScale_.Reach({word * 8, first, end * 8, last + 1});
+            for (int i = 0; i < runs.count; ++i) {
+                PixelArea area = sharpScale_.Reach(runs.areas[i]);
                 sharpScale_.Draw(page, pitch, colours_, origin, surface->pitch, area);
                 update = {std::min(update.x0, area.x0), std::min(update.y0, area.y0),
                           std::max(update.x1, area.x1), std::max(update.y1, area.y1)};
-                word = end;
             }
             if (update.x0 < update.x1 && update.y0 < update.y1) {
                 rects_.push_back(SDL_Rect{target_.x + update.x0, target_.y + update.y0,
@@ -798,19 +764,15 @@ class SdlBackend : public Backend {
     std::vector<uint32_t> rgb_;
     long presented_ = 0;
     bool direct_ = false;
-    std::vector<uint8_t> previous_;  // the page as last shown
-    std::vector<int> columns_;       // page column of each target column
-    std::vector<SDL_Rect> rects_;    // the rows changed in this frame
+    PageChanges changes_;          // against the page as last shown
+    std::vector<int> columns_;     // page column of each target column
+    std::vector<SDL_Rect> rects_;  // the rows changed in this frame
     SDL_Surface* shownSurface_ = nullptr;
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     PALETTEENTRY shownPalette_[256] = {};
     Uint32 colours_[256] = {};
     SDL_Rect target_{0, 0, 0, 0};  // the page's place in the window
-    // The scale drawn directly: the page's rows are compared in words of
-    // eight pixels, and updated in bands of rows.
-    static constexpr int Words = PageWidth / 8;
-    static constexpr int Band = 8;
     bool sharp_ = false;
     bool changesOnly_ = true;  // false: every frame whole, the long way
     SharpScale sharpScale_;

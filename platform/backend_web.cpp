@@ -1,7 +1,8 @@
 // Web backend: stands in for the exclusive full-screen display with a
 // canvas in a web page, for the programs compiled to WebAssembly. The page
-// is shown through the palette on the canvas; the page's own script scales
-// it. A flip hands control to the browser (Asyncify) until the animation
+// is shown through the palette on the canvas, at the canvas's size (which
+// the page's own script sets) with sharp pixels, drawn again only where it
+// changed. A flip hands control to the browser (Asyncify) until the animation
 // frame of the next slot of an absolute 60 Hz schedule (or the page's fps
 // rate), so WinMain's loop runs as it is written and the polygons move at
 // the same speed whatever the display's refresh rate. The frame counter's glyphs come from the
@@ -34,11 +35,14 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backends.h"
 #include "platform/display_control.h"
 #include "platform/frame_pacing.h"
 #include "platform/glyph_blit.h"
+#include "platform/page_changes.h"
+#include "platform/sharp_scale.h"
 #include "platform/stand_in_ddraw.h"
 #include "platform/stand_in_internal.h"
 
@@ -48,10 +52,14 @@ extern "C" {
 // when the page has none.
 int polyhit_web_open(int fps);
 void polyhit_web_close(void);
-// Returns once the RGBA page is on the canvas, in the animation frame of
-// the next 60 Hz slot: the program sleeps until then. convertMs: the time
-// the page took to go through the palette, for the page's figures.
-void polyhit_web_present(const uint8_t* rgba, double convertMs);
+// The shown canvas's size in its own pixels, {width, height}.
+void polyhit_web_view_size(int* size);
+// Returns once the rectangles ({x, y, width, height}, count of them) of
+// the RGBA picture (width x height) are on the shown canvas, in the
+// animation frame of the next 60 Hz slot: the program sleeps until then.
+// convertMs: the time the picture took to draw, for the page's figures.
+void polyhit_web_present(const uint8_t* rgba, int width, int height, const int* rects, int count,
+                         double convertMs);
 int polyhit_web_escape_down(void);
 // The presses of the key (a virtual-key code) since the last call.
 int polyhit_web_key_presses(int virtualKey);
@@ -180,21 +188,53 @@ class WebBackend : public Backend {
             return;  // past the last frame asked for: the program is ending
         }
         double start = emscripten_get_now();
-        uint32_t colours[256];
-        for (int i = 0; i < 256; ++i) {
-            // RGBA in memory order, as the canvas takes it.
-            colours[i] = 0xFF000000u | (static_cast<uint32_t>(palette[i].peBlue) << 16) |
-                         (static_cast<uint32_t>(palette[i].peGreen) << 8) | palette[i].peRed;
-        }
-        for (int y = 0; y < PageHeight; ++y) {
-            const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
-            uint32_t* out = rgba_ + static_cast<ptrdiff_t>(y) * PageWidth;
-            for (int x = 0; x < PageWidth; ++x) {
-                out[x] = colours[row[x]];
+        bool whole = !shown_ || std::memcmp(palette, shownPalette_, sizeof shownPalette_) != 0;
+        if (whole) {
+            std::memcpy(shownPalette_, palette, sizeof shownPalette_);
+            for (int i = 0; i < 256; ++i) {
+                // RGBA in memory order, as the canvas takes it.
+                colours_[i] = 0xFF000000u | (static_cast<uint32_t>(palette[i].peBlue) << 16) |
+                              (static_cast<uint32_t>(palette[i].peGreen) << 8) | palette[i].peRed;
             }
         }
+        // The shown canvas's own pixels, which the page sizes to the stage.
+        int size[2] = {PageWidth, PageHeight};
+        polyhit_web_view_size(size);
+        int width = std::clamp(size[0], 1, MaxViewWidth);
+        int height = std::clamp(size[1], 1, MaxViewHeight);
+        if (width != scale_.Width() || height != scale_.Height()) {
+            // Memory changes only with the canvas's size, never frame by frame.
+            scale_.Configure(width, height, std::max(1, (width + PageWidth - 1) / PageWidth));
+            out_.assign(static_cast<size_t>(width) * height * 4, 0);
+            whole = true;
+        }
+        auto* out = out_.data();
+        ptrdiff_t outPitch = static_cast<ptrdiff_t>(width) * 4;
+        int count = 0;
+        if (whole) {
+            changes_.Keep(page, pitch);
+            scale_.Draw(page, pitch, colours_, out, outPitch, {0, 0, width, height});
+            AddRect(count, {0, 0, width, height});
+        } else {
+            // The pixels of the page that changed, scaled, and one rectangle
+            // a band of rows for the canvas.
+            for (int band = 0; band < PageChanges::Bands; ++band) {
+                const PageChanges::Runs& runs = changes_.Compare(band, page, pitch);
+                PixelArea update{width, height, 0, 0};
+                for (int i = 0; i < runs.count; ++i) {
+                    PixelArea area = scale_.Reach(runs.areas[i]);
+                    scale_.Draw(page, pitch, colours_, out, outPitch, area);
+                    update = {std::min(update.x0, area.x0), std::min(update.y0, area.y0),
+                              std::max(update.x1, area.x1), std::max(update.y1, area.y1)};
+                }
+                if (update.x0 < update.x1 && update.y0 < update.y1) {
+                    AddRect(count, update);
+                }
+            }
+        }
+        shown_ = true;
         ++presented_;
-        polyhit_web_present(reinterpret_cast<const uint8_t*>(rgba_), emscripten_get_now() - start);
+        polyhit_web_present(out, width, height, rects_, count, emscripten_get_now() - start);
     }
 
     bool PumpEvents() override { return polyhit_web_close_requested() != 0; }
@@ -255,6 +295,14 @@ class WebBackend : public Backend {
     }
 
   private:
+    void AddRect(int& count, const PixelArea& area) {
+        int* rect = rects_ + 4 * count++;
+        rect[0] = area.x0;
+        rect[1] = area.y0;
+        rect[2] = area.x1 - area.x0;
+        rect[3] = area.y1 - area.y0;
+    }
+
     long frames_;
     int fps_;
     long presented_ = 0;
@@ -262,7 +310,17 @@ class WebBackend : public Backend {
     bool open_ = false;
     bool wantsPages_ = false;
     bool failed_ = false;
-    uint32_t rgba_[PageBytes] = {};
+    // What the canvas shows: the page through the palette, sharply scaled
+    // to the canvas's size, drawn again where the page changed.
+    static constexpr int MaxViewWidth = 4096;
+    static constexpr int MaxViewHeight = 3072;
+    bool shown_ = false;
+    PALETTEENTRY shownPalette_[256] = {};
+    uint32_t colours_[256] = {};
+    SharpScale scale_;
+    PageChanges changes_;
+    std::vector<uint8_t> out_;
+    int rects_[PageChanges::Bands * 4] = {};  // {x, y, width, height} each
 };
 
 }  // namespace

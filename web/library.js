@@ -4,12 +4,12 @@
 // overlays' C, X, I and H (from the keyboard, or from the page's buttons
 // and checkboxes through polyhitPage.press), the primary pointer on the
 // page (mouse, finger or pen), the overlays shown (to
-// polyhitPage.overlays), the cursor, the counter's glyphs, and the hand-over of failures, pages and
-// the end to the page, which passes its side as Module.polyhitPage (see
-// page.js). The page is drawn on polyhitPage.canvas, 640x480; the keys, the
-// pointer and the cursor belong to polyhitPage.view (the element shown, which the page
-// scales), or to the canvas when there is none. Each program started has
-// its own copy.
+// polyhitPage.overlays), the cursor, the counter's glyphs, and the
+// hand-over of failures, pages and the end to the page, which passes its
+// side as Module.polyhitPage (see page.js). The picture is drawn on
+// polyhitPage.view (or polyhitPage.canvas when there is none) at the size
+// the page gives that canvas, and the keys, the pointer and the cursor
+// belong to it. Each program started has its own copy.
 mergeInto(LibraryManager.library, {
   $polyhitWeb: {
     period: 1000 / 60,
@@ -36,15 +36,13 @@ mergeInto(LibraryManager.library, {
   polyhit_web_open__deps: ['$polyhitWeb'],
   polyhit_web_open: function (fps) {
     var web = polyhitWeb;
-    var canvas = Module['polyhitPage'].canvas;
+    var page = Module['polyhitPage'];
+    var canvas = page.view || page.canvas;
     var context = canvas && canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
     if (!context) return 0;
-    var page = Module['polyhitPage'];
     web.canvas = canvas;
-    web.view = page.view || canvas;
+    web.view = canvas;
     web.context = context;
-    canvas.width = 640;
-    canvas.height = 480;
     web.period = 1000 / fps;
     web.presses = {};
     // Space, Right and '.' (virtual-key codes 0x20, 0x27 and 0xBE) and the
@@ -142,12 +140,20 @@ mergeInto(LibraryManager.library, {
     web.workFrom = -1;
   },
 
+  polyhit_web_view_size__deps: ['$polyhitWeb'],
+  polyhit_web_view_size: function (size) {
+    HEAP32[size >> 2] = polyhitWeb.canvas.width;
+    HEAP32[(size >> 2) + 1] = polyhitWeb.canvas.height;
+  },
+
   // The program sleeps here (Asyncify) until an animation frame at or just
-  // before the next slot (the first page: the first animation frame); on a
-  // display faster than the rate the frames before it are skipped. The
-  // page goes on the canvas in that frame.
+  // before the next slot (the first picture: the first animation frame);
+  // on a display faster than the rate the frames before it are skipped.
+  // The rectangles of the picture that changed go on the canvas in that
+  // frame; a canvas resized since is left for the next flip, which draws
+  // it whole.
   polyhit_web_present__deps: ['$polyhitWeb'],
-  polyhit_web_present: function (rgba, convertMs) {
+  polyhit_web_present: function (rgba, width, height, rects, count, convertMs) {
     var web = polyhitWeb;
     var page = Module['polyhitPage'];
     return Asyncify.handleSleep(function (wakeUp) {
@@ -155,7 +161,7 @@ mergeInto(LibraryManager.library, {
       web.slot += 1;
       function onFrame(time) {
         if (web.firstShown === false) {
-          // The first page is shown at once; the schedule counts from it.
+          // The first picture is shown at once; the schedule counts from it.
           web.firstShown = true;
           web.start = time;
           web.slot = 0;
@@ -169,10 +175,17 @@ mergeInto(LibraryManager.library, {
           web.start = time; // fell behind: start again from now, no burst
           web.slot = 0;
         }
-        var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
-        web.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
-        page.flipped(performance.now());
-        // The page's scaling of the flip (in flipped) is not the program's work.
+        var putting = performance.now();
+        if (web.canvas.width === width && web.canvas.height === height) {
+          var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+          var image = new ImageData(pixels, width, height);
+          for (var i = 0; i < count; ++i) {
+            var rect = (rects >> 2) + 4 * i;
+            web.context.putImageData(image, 0, 0, HEAP32[rect], HEAP32[rect + 1],
+              HEAP32[rect + 2], HEAP32[rect + 3]);
+          }
+        }
+        page.flipped(performance.now(), performance.now() - putting);
         web.workFrom = performance.now();
         wakeUp();
       }

@@ -14,13 +14,13 @@
 // refused; data-paused is set while the motion is paused, and the title
 // says so.
 //
-// The program draws on an offscreen 640x480 canvas; each flip is copied to
-// the canvas shown, #screen, as large as the stage allows at 4:3. Sharp
-// (the default): scaled up by a whole factor without smoothing, then down
-// smoothly to the size shown, in device pixels, so pixels stay square and
-// crisp at any size. scale=integer: the largest whole factor in CSS pixels
-// (the largest size that fits where none does), the browser scaling with
-// image-rendering: pixelated.
+// The program draws on the canvas shown, #screen, as large as the stage
+// allows at 4:3. Sharp (the default): the canvas has the device's pixels
+// and the program scales its page up by a whole factor and smoothly down
+// to them, as the Linux window does, so pixels stay square and crisp at
+// any size. scale=integer: the canvas is the page's 640x480, shown at the
+// largest whole factor in CSS pixels (the largest size that fits where
+// none does), the browser scaling with image-rendering: pixelated.
 //
 // Copy link puts the page's address with #scene= and the scene (the files
 // it runs now, as a zip; see share.js) in the clipboard, and Download saves
@@ -74,14 +74,6 @@
   const byId = (id) => document.getElementById(id);
   const view = byId('screen');
   const viewContext = view.getContext('2d', { alpha: false });
-  // What the program draws on, and the whole-factor enlargement the sharp
-  // scaling goes through.
-  const canvas = document.createElement('canvas');
-  canvas.width = 640;
-  canvas.height = 480;
-  const enlarged = document.createElement('canvas');
-  const enlargedContext = enlarged.getContext('2d', { alpha: false });
-  let enlargedFactor = 0;
   const stage = byId('stage');
   const message = byId('message');
   const hint = byId('hint');
@@ -102,7 +94,7 @@
   let starting = false;
   let startWanted = false;
   const programs = new Map(); // name -> Promise of its factory and compiled module
-  let drawn = false; // whether any run has drawn a page yet
+  let drawn = false; // whether any run has drawn on the view yet
 
   function keep(list, value) {
     list.push(value);
@@ -209,10 +201,8 @@
     hashes.textContent = '';
     // A new start shows nothing of the last run's picture.
     if (drawn) {
-      const context = canvas.getContext('2d', { alpha: false });
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, canvas.width, canvas.height);
-      paint();
+      viewContext.fillStyle = '#000';
+      viewContext.fillRect(0, 0, view.width, view.height);
     }
     const thisRun = {
       closing: startWanted, over: false, failure: '', hashed: Promise.resolve(), side: null,
@@ -222,7 +212,6 @@
     run = thisRun;
     starting = false;
     const side = {
-      canvas,
       view,
       takesPages: takesHashes,
       closeRequested: () => thisRun.closing,
@@ -234,11 +223,9 @@
         showOverlays();
       },
       ended: (failed) => finish(thisRun, name, failed),
-      flipped: (time) => {
+      flipped: (time, putMs) => {
         drawn = true;
-        const painting = performance.now();
-        paint();
-        keep(measures.paint, performance.now() - painting);
+        keep(measures.paint, putMs);
         if (measures.firstFrameMs === null) measures.firstFrameMs = time;
         keep(measures.flipTimes, time);
       },
@@ -436,9 +423,11 @@
         view.height = 480;
       }
     } else {
-      // Whole device pixels, so that the browser does not scale it again.
+      // Whole device pixels, so that the browser does not scale it again
+      // (at most 4096 across).
       view.classList.remove('whole');
-      const w = Math.max(4, Math.floor(Math.min(width * ratio, (height * ratio * 640) / 480)));
+      const fits = Math.floor(Math.min(width * ratio, (height * ratio * 640) / 480));
+      const w = Math.max(4, Math.min(4096, fits));
       const h = Math.round((w * 3) / 4);
       view.style.width = `${w / ratio}px`;
       view.style.height = `${h / ratio}px`;
@@ -447,30 +436,6 @@
         view.height = h;
       }
     }
-    if (drawn) paint();
-  }
-
-  // The program's last page on the shown canvas.
-  function paint() {
-    if (view.width === 640 && view.height === 480) {
-      viewContext.drawImage(canvas, 0, 0);
-      return;
-    }
-    const factor = Math.ceil(view.width / 640);
-    if (factor !== enlargedFactor) {
-      enlarged.width = 640 * factor;
-      enlarged.height = 480 * factor;
-      enlargedFactor = factor;
-    }
-    let source = canvas;
-    if (factor > 1) {
-      enlargedContext.imageSmoothingEnabled = false;
-      enlargedContext.drawImage(canvas, 0, 0, enlarged.width, enlarged.height);
-      source = enlarged;
-    }
-    viewContext.imageSmoothingEnabled = true;
-    viewContext.imageSmoothingQuality = 'high';
-    viewContext.drawImage(source, 0, 0, view.width, view.height);
   }
 
   const overlayBoxes = Array.from(document.querySelectorAll('#overlays input'));

@@ -712,7 +712,8 @@ describe('overlays and the pointer', () => {
   }
 
   test('the overlays chosen while no program runs are shown by the next run', async () => {
-    const { page } = await openPage(browser.browser, server.origin, 'index.html?frames=2');
+    // Runs long enough to be seen running.
+    const { page } = await openPage(browser.browser, server.origin, 'index.html?frames=30');
     await waitForState(page, 'ended');
     await page.click(box('collisions'));
     await page.click(box('ids'));
