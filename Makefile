@@ -173,8 +173,10 @@ windows: windows-deps
 
 # Runs the Windows build under Wine, on an Xvfb and a Wine prefix of its
 # own in the build folder, against the Linux tools' frames.
+# The installer is then installed and uninstalled silently in that prefix.
 test-windows: windows wine-deps build
 	python3 tests/windows/wine_test.py $(WINDOWS) $(RELEASE)
+	python3 tests/windows/installer_test.py $(WINDOWS)
 
 # Lays out every C++ source as .clang-format says (clang-format 14).
 format: deps
