@@ -1,5 +1,6 @@
 ; The Windows installer, for NSIS's makensis (run by installer.cmake).
-; It puts the three programs, the default polygons and the README into
+; It puts the three programs, the default polygons, the README and the
+; licence (when the tree has one) into
 ; %ProgramFiles%\polyhit, a Start menu folder with a shortcut for each
 ; program and the uninstaller, and the entry in the installed programs.
 ; The uninstaller takes away all of that and the programs' settings in
@@ -7,10 +8,10 @@
 ;
 ; Given on the command line:
 ;   VERSION      the project's version (1.1.0)
-;   STAGE        the folder of the files to install, with their times set
+;   STAGE        STAGE/files holds the files to install, their times set
 ;   OUTFILE      the installer to write
 ;   ICON         the page's icon, for the installer and the uninstaller
-;   HAVE_LICENSE defined when STAGE holds LICENSE.txt
+;   HAVE_LICENSE defined when STAGE/files holds LICENSE.txt
 ; STAGE also holds files.nsh and unfiles.nsh, one line per staged file.
 
 Unicode true
@@ -50,7 +51,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "the polyhit authors"
 !define MUI_ABORTWARNING
 
 !ifdef HAVE_LICENSE
-!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/files/LICENSE.txt"
 !endif
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
