@@ -13,7 +13,8 @@
 #   make build    build the release programs and simulation tools
 #   make bench    build the benchmarks and print every figure beside its target
 #   make windows  cross-compile the Windows programs and tools with mingw-w64
-#                 into build/windows and pack polyhit-windows-x86_64.zip
+#                 into build/windows and pack polyhit-windows-x86_64.zip and
+#                 the installer polyhit-VERSION-windows-x86_64-setup.exe (NSIS)
 #   make test-windows  run the Windows build under Wine (its own Xvfb and
 #                 Wine prefix): screen, Escape, pacing, frames, message box
 #   make format   lay out the C++ sources as .clang-format says (a test checks it)
@@ -45,7 +46,7 @@ PROGRAMS := polyhit-edges polyhit-circles polyhit-circles-shown
 RELEASE := build/release
 NO_DISPLAY_GIF := $(RELEASE)/demo.gif
 FUZZ_DEB_PACKAGES := clang-14 libclang-rt-14-dev
-WINDOWS_DEB_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+WINDOWS_DEB_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev nsis
 WINE_DEB_PACKAGES := wine wine64 xvfb xdotool imagemagick python3
 WINDOWS := build/windows
 FUZZ_SECONDS ?= 60
@@ -167,11 +168,15 @@ windows: windows-deps
 	cmake --build --preset windows -j $(JOBS)
 	cd $(WINDOWS) && cpack -G ZIP
 	@echo "Windows zip: $(abspath $(WINDOWS))/polyhit-windows-x86_64.zip"
+	cmake --build --preset windows --target polyhit_installer
+	@echo "Windows installer: $$(ls $(abspath $(WINDOWS))/polyhit-*-windows-x86_64-setup.exe)"
 
 # Runs the Windows build under Wine, on an Xvfb and a Wine prefix of its
 # own in the build folder, against the Linux tools' frames.
+# The installer is then installed and uninstalled silently in that prefix.
 test-windows: windows wine-deps build
 	python3 tests/windows/wine_test.py $(WINDOWS) $(RELEASE)
+	python3 tests/windows/installer_test.py $(WINDOWS)
 
 # Lays out every C++ source as .clang-format says (clang-format 14).
 format: deps
