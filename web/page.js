@@ -28,6 +28,11 @@
 // not give keeping the default polygons; a link that cannot be read is
 // refused with its line. The zip code is loaded only when one of them is
 // used.
+//
+// Edit (or edit=1 in the address) opens the scene editor (editor.js,
+// loaded then) in place of the program's canvas. The files the user gives
+// then go to it, it keeps the chosen files equal to its scene, and its Run
+// plays that scene; the end of the run (Escape) comes back to it.
 'use strict';
 (() => {
   const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-shown'];
@@ -215,6 +220,7 @@
       closing: startWanted, over: false, failure: '', hashed: Promise.resolve(), side: null,
       // Where each place's file came from, for naming the folder in a refusal.
       fromFolder: new Set(),
+      fromEditor: editing,
     };
     run = thisRun;
     starting = false;
@@ -290,6 +296,11 @@
     if (run !== thisRun) return;
     if (startWanted) {
       start();
+    } else if (thisRun.fromEditor && editing) {
+      show('ended', `${name} ended.`, '');
+      byId('edit').textContent = 'Edit';
+      byId('edit').title = editTitle;
+      (await editor).show();
     } else if (failed) {
       show('refused', thisRun.failure ? withFolder(thisRun, thisRun.failure) : `${name} stopped.`,
         'Choose other files, or press Enter or click to start again.');
@@ -314,6 +325,10 @@
   // places not given keep the folder's polygons, and any other name is
   // ignored. A choice with no such file changes nothing that runs.
   async function choose(fileList) {
+    if (editing) {
+      (await editor).takeFiles(fileList);
+      return;
+    }
     const taken = new Map(); // place -> file
     const ignored = [];
     const files = Array.from(fileList).sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
@@ -360,7 +375,7 @@
   }
 
   // The scene of the address's #scene=, run as chosen files are.
-  async function openLink() {
+  async function openLink(andRun = true) {
     let read;
     try {
       const { code, fflate } = await loadShare();
@@ -374,7 +389,7 @@
     }
     chosen = read.files;
     showChosen(read.ignored);
-    start();
+    if (andRun) start();
   }
 
   async function copyLink() {
@@ -405,6 +420,51 @@
     anchor.click();
     anchor.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // The scene editor, loaded when first opened. While it is open, no
+  // program runs but the one its Run starts.
+  let editor = null;
+  let editing = false;
+  const editTitle = byId('edit').title;
+  const editorHost = {
+    stage,
+    view,
+    program: () => program,
+    loadProgram,
+    loadShare,
+    defaultFiles: () => folderFiles,
+    chosenFiles: () => new Map(chosen),
+    setChosenFiles: (files) => {
+      chosen = files;
+      showChosen([]);
+    },
+    run: async () => {
+      (await editor).hide();
+      byId('edit').textContent = 'Back to the editor';
+      byId('edit').title = 'Escape';
+      start();
+    },
+  };
+  async function toggleEditor(open) {
+    if (open === editing) return;
+    editing = open;
+    byId('edit').setAttribute('aria-pressed', String(open));
+    if (open) params.set('edit', '1');
+    else params.delete('edit');
+    history.replaceState(null, '', `?${params}${location.hash}`);
+    if (!open) {
+      (await editor).hide();
+      start();
+      return;
+    }
+    if (run && !run.over) run.closing = true;
+    startWanted = false;
+    if (!editor) {
+      editor = import('./editor.js').then((code) => code.openEditor(editorHost));
+      editor.catch((error) => show('refused', `The editor cannot open: ${error.message}`, ''));
+    }
+    (await editor).show();
   }
 
   function toggleFullscreen() {
@@ -490,12 +550,13 @@
         ((event.key === 'f' || event.key === 'F') && plain && !inControl)) {
       event.preventDefault();
       toggleFullscreen();
-    } else if (event.key === 'Enter' && !inControl && stopped()) {
+    } else if (event.key === 'Enter' && !inControl && stopped() && !editing) {
       event.preventDefault();
       start();
     }
   });
   stage.addEventListener('click', () => {
+    if (editing) return;
     if (stopped()) start();
     else view.focus();
   });
@@ -520,6 +581,11 @@
     start();
   });
   byId('copy-link').addEventListener('click', copyLink);
+  byId('edit').addEventListener('click', () => {
+    // During a run from the editor, Edit goes back to it as Escape does.
+    if (editing && run && !run.over && run.fromEditor) run.closing = true;
+    else toggleEditor(!editing);
+  });
   byId('download').addEventListener('click', download);
   // A link pasted over this page's address is opened as a new page would.
   window.addEventListener('hashchange', () => {
@@ -557,6 +623,12 @@
   showAddressNotes();
   fit();
   // A page opened as a file loads nothing: start() says so.
-  if (location.hash.startsWith('#scene=') && location.protocol !== 'file:') openLink();
-  else start();
+  const linked = location.hash.startsWith('#scene=') && location.protocol !== 'file:';
+  if (params.get('edit') === '1' && location.protocol !== 'file:') {
+    (linked ? openLink(false) : Promise.resolve()).then(() => toggleEditor(true));
+  } else if (linked) {
+    openLink();
+  } else {
+    start();
+  }
 })();
