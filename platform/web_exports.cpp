@@ -14,6 +14,7 @@
 
 #include "scene/edge.h"
 #include "scene/polygon.h"
+#include "scene/world.h"
 
 namespace {
 
@@ -31,31 +32,29 @@ std::string refusal;
 
 extern "C" {
 
-// Reads a polygon file's `length` bytes. Returns the vertex count, or 0
-// when the program refuses the file (polyhit_refusal then says why, as the
-// program's line does after the file's name).
-EMSCRIPTEN_KEEPALIVE int polyhit_read_polygon(char* bytes, int length) {
+// Reads a polygon file's `length` bytes as place's (1 to 8). Returns the
+// vertex count, or 0 when the program refuses the file (polyhit_refusal
+// then says why, as the program's line does after the file's name).
+EMSCRIPTEN_KEEPALIVE int polyhit_read_polygon(char* bytes, int length, int place) {
     answer.clear();
     refusal.clear();
     BytesBuffer buffer(bytes, length);
     std::istream stream(&buffer);
     PolygonInput input(stream);
-    // A velocity of (1, 1): the bounce below shows which border lines the
-    // circle reaches where the polygon starts.
-    Polygon polygon(input, 1, 1);
+    int32_t vx = 0;
+    int32_t vy = 0;
+    PlaceVelocity(place < 1 || place > 8 ? 1 : place, vx, vy);
+    Polygon polygon(input, vx, vy);
     if (input.refusal != PolygonRefusal::None) {
         refusal = DescribeRefusal(input);
         return 0;
     }
     polygon.ComputeBoundingCircle();
-    polygon.Bounce();
+    // Where it starts: the circle, then the vertices in file order (edge i
+    // runs from vertex i+1 to vertex i, and the last edge closes the
+    // outline from the last to the first).
     const Circle& circle = *polygon.boundingCircle;
-    // Bit 1: a left or right line is reached; bit 2: a top or bottom one.
-    // Such a polygon turns back every frame.
-    double reach = (polygon.velocity->x < 0 ? 1 : 0) + (polygon.velocity->y < 0 ? 2 : 0);
-    answer = {circle.centre->x, circle.centre->y, circle.radius, reach};
-    // The vertices in file order: edge i runs from vertex i+1 to vertex i,
-    // and the last edge closes the outline from the last to the first.
+    answer = {circle.centre->x, circle.centre->y, circle.radius, 0, 0};
     int count = static_cast<int>(polygon.edges.count);
     int index = 0;
     Visit<Edge>(polygon.edges, [&](Edge* edge) {
@@ -68,11 +67,24 @@ EMSCRIPTEN_KEEPALIVE int polyhit_read_polygon(char* bytes, int length) {
             answer.push_back(edge->start.y);
         }
     });
+    // The first two moves with no other polygon: an axis reversed by the
+    // first bounce reaches a border line at the start, and one reversed by
+    // both is back where it began after them, so it turns back every frame.
+    const Vec2 start = *polygon.velocity;
+    polygon.Move();
+    const Vec2 first = *polygon.velocity;
+    polygon.Bounce();
+    const Vec2 second = *polygon.velocity;
+    auto bits = [](bool x, bool y) { return (x ? 1.0 : 0.0) + (y ? 2.0 : 0.0); };
+    // Bit 1: a left or right line; bit 2: a top or bottom one.
+    answer[3] = bits(first.x != start.x, first.y != start.y);
+    answer[4] =
+        bits(first.x != start.x && second.x != first.x, first.y != start.y && second.y != first.y);
     return count;
 }
 
-// The last accepted read: circle centre x and y, radius, reach bits, then
-// each vertex's x and y.
+// The last accepted read: circle centre x and y, radius, reach and stuck
+// bits, then each vertex's x and y.
 EMSCRIPTEN_KEEPALIVE const double* polyhit_polygon_values() {
     return answer.data();
 }

@@ -91,15 +91,18 @@ function segmentDistance([ax, ay], [bx, by], x, y) {
   return Math.hypot(ax + t * dx - x, ay + t * dy - y);
 }
 
-// Why a polygon turns back every frame, from the reach the program's own
-// bounce gives (bit 1: a left or right line, bit 2: a top or bottom one).
+// What a polygon whose circle reaches a border line at the start does, from
+// the program's own first two moves of it (bit 1: a left or right line,
+// bit 2: a top or bottom one): it turns back at once, and where the line
+// is still reached after that, every frame, so that it never gets away.
 function reachNote(place) {
-  const { circle, reach } = place;
+  const { circle, reach, stuck } = place;
   const lines = [];
   if (reach & 1) lines.push(circle.x < Width / 2 ? 'left' : 'right');
   if (reach & 2) lines.push(circle.y < Height / 2 ? 'top' : 'bottom');
   return `its bounding circle reaches past the ${lines.join(' and ')} border line ` +
-    `(${BorderInset} pixels inside the page) where it starts, so it turns back every frame and stays put`;
+    `(${BorderInset} pixels inside the page) where it starts, so it ` +
+    (stuck ? 'turns back every frame and stays there' : 'turns back at once');
 }
 
 export async function openEditor(host) {
@@ -158,21 +161,21 @@ export async function openEditor(host) {
     while (bytes[end] !== 0) ++end;
     return new TextDecoder().decode(bytes.subarray(pointer, end));
   };
-  // A place made from a file's bytes: { bytes, vertices, circle, reach },
-  // or { line } when the program refuses it.
-  function readPlace(bytes) {
+  // Place i made from a file's bytes: { bytes, vertices, circle, reach,
+  // stuck }, or { line } when the program refuses it.
+  function readPlace(bytes, i) {
     const at = program._malloc(Math.max(1, bytes.length));
     program.HEAPU8.set(bytes, at);
-    const count = program._polyhit_read_polygon(at, bytes.length);
+    const count = program._polyhit_read_polygon(at, bytes.length, i + 1);
     program._free(at);
     if (count === 0) return { line: textOf(program._polyhit_refusal()) };
     const values = program.HEAPF64.subarray(program._polyhit_polygon_values() >> 3);
     const vertices = [];
-    for (let i = 0; i < count; ++i) vertices.push([values[4 + 2 * i], values[5 + 2 * i]]);
-    return { bytes, vertices, circle: { x: values[0], y: values[1], r: values[2] }, reach: values[3] };
+    for (let k = 0; k < count; ++k) vertices.push([values[5 + 2 * k], values[6 + 2 * k]]);
+    return { bytes, vertices, circle: { x: values[0], y: values[1], r: values[2] }, reach: values[3], stuck: values[4] };
   }
-  function placeOf(vertices) {
-    return readPlace(new TextEncoder().encode(fileText(vertices)));
+  function placeOf(vertices, i) {
+    return readPlace(new TextEncoder().encode(fileText(vertices)), i);
   }
 
   // The folder's files are the default polygons; the scene starts as the
@@ -183,13 +186,13 @@ export async function openEditor(host) {
   function defaultPlace(i) {
     const bytes = folder.get(`poly${i + 1}.txt`);
     if (!bytes) return { line: 'the page\'s folder has no such file', missing: true };
-    return readPlace(bytes);
+    return readPlace(bytes, i);
   }
   let places = [];
   for (let i = 0; i < 8; ++i) {
     defaults.push(defaultPlace(i));
     const own = chosen.get(`poly${i + 1}.txt`);
-    const read = own ? readPlace(own) : null;
+    const read = own ? readPlace(own, i) : null;
     places.push(read && !read.line ? { ...read, own: true } : defaults[i]);
   }
 
@@ -332,14 +335,14 @@ export async function openEditor(host) {
   function moved(i, vertex, dx, dy) {
     const vertices = places[i].vertices.map(([x, y], v) =>
       (vertex === null || v === vertex ? [x + dx, y + dy] : [x, y]));
-    return { ...placeOf(vertices), own: true };
+    return { ...placeOf(vertices, i), own: true };
   }
 
   function closeDrawing() {
     if (!drawing || !drawing.vertices.length) return;
     const { place, vertices } = drawing;
     drawing = null;
-    const made = placeOf(vertices);
+    const made = placeOf(vertices, place);
     if (made.line) {
       setStatus(`poly${place + 1}.txt: ${made.line}`, true); // cannot happen for whole pixels
       paint();
@@ -362,7 +365,7 @@ export async function openEditor(host) {
     const vertices = places[place].vertices;
     if (vertex !== null && vertices.length > 1) {
       selection = { place, vertex: null };
-      change(withPlace(place, { ...placeOf(vertices.filter((v, k) => k !== vertex)), own: true }),
+      change(withPlace(place, { ...placeOf(vertices.filter((v, k) => k !== vertex), place), own: true }),
         `Vertex removed from polygon ${place + 1}.`);
     } else {
       revert(place);
@@ -380,7 +383,7 @@ export async function openEditor(host) {
   function fill(given, ignored) {
     const next = places.slice();
     for (const [i, bytes, name] of given) {
-      const read = readPlace(bytes);
+      const read = readPlace(bytes, i);
       if (read.line) {
         setStatus(`${name}: ${read.line}`, true);
         return false;
