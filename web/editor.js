@@ -18,8 +18,10 @@ const Height = 480;
 // The border lines a bounding circle bounces on, 5 pixels inside the page
 // (scene/polygon_motion.cpp): drawn so that a circle reaching one is seen.
 const BorderInset = 5;
-// How near, in CSS pixels, a press must come to a vertex to take it.
+// How near, in CSS pixels, a press must come to a vertex to take it: a
+// finger covers more than a mouse's point.
 const GrabCss = 9;
+const GrabTouchCss = 16;
 const Colours = ['#f66', '#fb4', '#ee5', '#6d6', '#4dd', '#69f', '#b8f', '#f8c'];
 const Help = 'Click an empty spot to start a polygon in the chosen place, click to add vertices, ' +
   'and press Enter or click the first vertex to close it. Drag a vertex or a whole polygon; ' +
@@ -44,6 +46,7 @@ const Style = `
   #editor fieldset label:has(input:checked) { background: #345; border-color: #3cf; }
   #editor fieldset input { margin: 0 0.2em 0 0; }
   #editor details { flex-basis: 100%; }
+  #editor summary { cursor: pointer; width: max-content; }
   #editor-text { width: 100%; max-width: 40em; height: 8em; display: block; margin: 0.3em 0; }
   #editor-help, #editor-notes { flex-basis: 100%; margin: 0; color: #aaa; }
   #editor-notes { color: #fc6; white-space: pre-line; }
@@ -133,7 +136,7 @@ export async function openEditor(host) {
     </details>
     <p id="editor-status" role="status"></p>
     <p id="editor-notes" aria-live="polite"></p>
-    <p id="editor-help">${Help}</p>`;
+    <details id="editor-help"${matchMedia('(max-width: 700px)').matches ? '' : ' open'}><summary>How to edit</summary>${Help}</details>`;
   byId('bar').after(panel);
 
   const canvas = document.createElement('canvas');
@@ -304,8 +307,8 @@ export async function openEditor(host) {
 
   // What lies under a page point: a vertex (of the selected polygon first),
   // else a polygon (the one drawn last, on top), else nothing.
-  function hit([x, y]) {
-    const grab = GrabCss / shownScale;
+  function hit([x, y], grabCss = GrabCss) {
+    const grab = grabCss / shownScale;
     const order = [7, 6, 5, 4, 3, 2, 1, 0];
     if (selection) order.unshift(selection.place);
     for (const i of order) {
@@ -488,6 +491,8 @@ export async function openEditor(host) {
     }
     shownScale = cssWidth / Width;
     const unit = 1 / shownScale; // one CSS pixel in page pixels
+    // Vertex marks shrink with a canvas shown smaller than the page.
+    const mark = unit * Math.min(1, Math.max(0.5, shownScale));
     context.setTransform(w / Width, 0, 0, h / Height, 0, 0);
     context.fillStyle = '#000';
     context.fillRect(0, 0, Width, Height);
@@ -497,7 +502,7 @@ export async function openEditor(host) {
     context.strokeRect(BorderInset, BorderInset, Width - 2 * BorderInset, Height - 2 * BorderInset);
     context.setLineDash([]);
     const shown = preview || places;
-    context.font = 'bold 14px system-ui, sans-serif';
+    context.font = `bold ${Math.max(14, 11 * unit)}px system-ui, sans-serif`;
     context.textAlign = 'center';
     context.textBaseline = 'middle';
     shown.forEach((place, i) => {
@@ -526,7 +531,7 @@ export async function openEditor(host) {
       context.stroke();
       for (const [k, [x, y]] of place.vertices.entries()) {
         const chosenVertex = selected && selection.vertex === k;
-        const size = (chosenVertex ? 5 : 3) * unit;
+        const size = (chosenVertex ? 5 : 3) * mark;
         context.fillStyle = chosenVertex ? '#fff' : colour;
         context.fillRect(x + 0.5 - size, y + 0.5 - size, 2 * size, 2 * size);
       }
@@ -546,7 +551,7 @@ export async function openEditor(host) {
       context.stroke();
       points.forEach(([x, y], k) => {
         context.fillStyle = k === 0 ? '#fff' : colour;
-        const size = (k === 0 ? 5 : 4) * unit;
+        const size = (k === 0 ? 5 : 4) * mark;
         context.fillRect(x + 0.5 - size, y + 0.5 - size, 2 * size, 2 * size);
       });
       if (points.length >= 3 && drawing.pointer && closesOnFirst(drawing.pointer)) {
@@ -559,9 +564,9 @@ export async function openEditor(host) {
     }
   }
 
-  function closesOnFirst([x, y]) {
+  function closesOnFirst([x, y], grabCss = GrabCss) {
     const [fx, fy] = drawing.vertices[0];
-    return Math.hypot(fx - x, fy - y) <= GrabCss / shownScale;
+    return Math.hypot(fx - x, fy - y) <= grabCss / shownScale;
   }
 
   // The tooltip over a polygon says why it is marked.
@@ -576,8 +581,9 @@ export async function openEditor(host) {
     event.preventDefault();
     canvas.focus();
     const point = pagePoint(event);
+    const grab = event.pointerType === 'touch' ? GrabTouchCss : GrabCss;
     if (drawing) {
-      if (drawing.vertices.length >= 3 && closesOnFirst(point)) {
+      if (drawing.vertices.length >= 3 && closesOnFirst(point, grab)) {
         closeDrawing();
       } else {
         drawing.vertices.push(point);
@@ -587,7 +593,7 @@ export async function openEditor(host) {
       }
       return;
     }
-    const under = hit(point);
+    const under = hit(point, grab);
     if (!under) {
       selection = null;
       drawing = { place: chosenPlace, vertices: [point], pointer: point };
@@ -714,11 +720,20 @@ export async function openEditor(host) {
 
   const editor = {
     takeFiles,
+    // Every place back to the folder's polygon, as one change.
+    useDefaults() {
+      if (!places.some((place) => place.own)) return;
+      drawing = null;
+      selection = null;
+      change(defaults.slice(), 'Every place has the default polygon again.');
+    },
     // Shown in place of the program's canvas; the scene is as it was.
     show() {
       panel.hidden = false;
       canvas.hidden = false;
       document.body.dataset.mode = 'edit';
+      // A line the page was refused with (a link, a run) is said here.
+      if (document.body.dataset.state === 'refused') setStatus(byId('message').textContent, true);
       refreshControls();
       paint();
       canvas.focus();

@@ -196,6 +196,7 @@
         'Run make serve in polyhit\'s folder, then open http://127.0.0.1:8000/.');
       return;
     }
+    if (editing && !editorRun) return;
     starting = true;
     startWanted = false;
     const name = program;
@@ -210,6 +211,13 @@
       show('refused', error.message, 'Reload the page to try again.');
       return;
     }
+    // While the editor is open, only its Run starts a program.
+    const fromEditor = editing && editorRun;
+    editorRun = false;
+    if (editing && !fromEditor) {
+      starting = false;
+      return;
+    }
     hashes.textContent = '';
     // A new start shows nothing of the last run's picture.
     const context = canvas.getContext('2d', { alpha: false });
@@ -220,7 +228,7 @@
       closing: startWanted, over: false, failure: '', hashed: Promise.resolve(), side: null,
       // Where each place's file came from, for naming the folder in a refusal.
       fromFolder: new Set(),
-      fromEditor: editing,
+      fromEditor,
     };
     run = thisRun;
     starting = false;
@@ -297,7 +305,9 @@
     if (startWanted) {
       start();
     } else if (thisRun.fromEditor && editing) {
-      show('ended', `${name} ended.`, '');
+      // The editor shows a refusal's line.
+      show(failed ? 'refused' : 'ended', failed && thisRun.failure ? withFolder(thisRun, thisRun.failure)
+        : `${name} ${failed ? 'stopped' : 'ended'}.`, '');
       byId('edit').textContent = 'Edit';
       byId('edit').title = editTitle;
       (await editor).show();
@@ -426,6 +436,7 @@
   // program runs but the one its Run starts.
   let editor = null;
   let editing = false;
+  let editorRun = false; // the next start is the editor's Run
   const editTitle = byId('edit').title;
   const editorHost = {
     stage,
@@ -443,6 +454,7 @@
       (await editor).hide();
       byId('edit').textContent = 'Back to the editor';
       byId('edit').title = 'Escape';
+      editorRun = true;
       start();
     },
   };
@@ -575,7 +587,11 @@
   }
   showOverlays();
   byId('choose').addEventListener('click', () => filesInput.click());
-  byId('defaults').addEventListener('click', () => {
+  byId('defaults').addEventListener('click', async () => {
+    if (editing) {
+      (await editor).useDefaults();
+      return;
+    }
     chosen = new Map();
     showChosen([]);
     start();
@@ -603,7 +619,7 @@
     addressNotes.delete('program');
     showAddressNotes();
     history.replaceState(null, '', `?${params}`);
-    start();
+    if (!editing) start(); // the editor's next Run takes it
   });
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
