@@ -66,7 +66,7 @@ function coordinateText(value) {
   if (Number.isInteger(value) && Math.abs(value) < 1e15) return String(value);
   for (let digits = 1; digits <= 9; ++digits) {
     const text = value.toPrecision(digits);
-    if (Math.fround(Number(text)) === value) return text.replace(/\.?0+(e|$)/, '$1');
+    if (Math.fround(Number(text)) === value) return text;
   }
   return value.toPrecision(9);
 }
@@ -334,10 +334,11 @@ export async function openEditor(host) {
     return null;
   }
 
-  // The place with its vertices (or vertex) moved by (dx, dy).
+  // The place with its vertices (or vertex) moved by (dx, dy), to the
+  // nearest single-precision values, which the program holds.
   function moved(i, vertex, dx, dy) {
     const vertices = places[i].vertices.map(([x, y], v) =>
-      (vertex === null || v === vertex ? [x + dx, y + dy] : [x, y]));
+      (vertex === null || v === vertex ? [Math.fround(x + dx), Math.fround(y + dy)] : [x, y]));
     return { ...placeOf(vertices, i), own: true };
   }
 

@@ -235,6 +235,19 @@ test('the zip and the one file downloaded hold what the editor shows', async () 
   await page.click('#editor-download-one');
   assert.equal(fflate.strFromU8(await saved('poly6.txt')), shown[5]);
   assert.equal(shown[5], '6\n200 300\n240 310\n240 375\n295 375\n295 405\n205 405\n');
+  // Moved, a polygon given with fractions is written with the fewest digits
+  // that read back as its single-precision values.
+  await page.focus('#editor-canvas');
+  await page.keyboard.press('4');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowUp');
+  assert.equal((await files(page))[3], '3\n2.5 1\n101.25 2\n51 89\n');
+  await page.click('#editor-places input[value="4"]');
+  await page.$eval('#editor-text', (element) => { element.value = '1 0.1 -0.2'; });
+  await page.click('#editor-put');
+  await page.focus('#editor-canvas');
+  await page.keyboard.press('ArrowRight');
+  assert.equal((await files(page))[3], '1\n1.1 -0.2\n');
   assert.deepEqual(errors, []);
   await page.close();
 });
