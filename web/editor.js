@@ -191,11 +191,15 @@ export async function openEditor(host) {
     if (!bytes) return { line: 'the page\'s folder has no such file', missing: true };
     return readPlace(bytes, i);
   }
+  // A file of the page's the program refuses leaves its place the default,
+  // and its line is said.
   let places = [];
+  const refusals = [];
   for (let i = 0; i < 8; ++i) {
     defaults.push(defaultPlace(i));
     const own = chosen.get(`poly${i + 1}.txt`);
     const read = own ? readPlace(own, i) : null;
+    if (read && read.line) refusals.push(`poly${i + 1}.txt: ${read.line}`);
     places.push(read && !read.line ? { ...read, own: true } : defaults[i]);
   }
 
@@ -755,6 +759,8 @@ export async function openEditor(host) {
   window.polyhitEditor = {
     files: () => places.map((place) => (place.bytes ? new TextDecoder().decode(place.bytes) : null)),
   };
+  tellPage();
   refreshControls();
+  if (refusals.length) setStatus(refusals.join(' '), true);
   return editor;
 }

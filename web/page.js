@@ -326,6 +326,7 @@
     byId('chosen-files').textContent = places.length
       ? `Your files: ${places.join(', ')}; the other places keep the default polygons.`
       : '';
+    if (!ignored) return; // the names ignored last stay
     byId('ignored-files').textContent = ignored.length
       ? `Ignored: ${ignored.join(', ')}.`
       : '';
@@ -448,7 +449,7 @@
     chosenFiles: () => new Map(chosen),
     setChosenFiles: (files) => {
       chosen = files;
-      showChosen([]);
+      showChosen(null);
     },
     run: async () => {
       (await editor).hide();
