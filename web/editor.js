@@ -191,17 +191,23 @@ export async function openEditor(host) {
     if (!bytes) return { line: 'the page\'s folder has no such file', missing: true };
     return readPlace(bytes, i);
   }
-  // A file of the page's the program refuses leaves its place the default,
-  // and its line is said.
-  let places = [];
-  const refusals = [];
-  for (let i = 0; i < 8; ++i) {
-    defaults.push(defaultPlace(i));
-    const own = chosen.get(`poly${i + 1}.txt`);
-    const read = own ? readPlace(own, i) : null;
-    if (read && read.line) refusals.push(`poly${i + 1}.txt: ${read.line}`);
-    places.push(read && !read.line ? { ...read, own: true } : defaults[i]);
+  for (let i = 0; i < 8; ++i) defaults.push(defaultPlace(i));
+  // The places of the page's chosen files. A file the program refuses
+  // leaves its place the default, and its line is said.
+  function placesOf(files) {
+    const made = [];
+    const refused = [];
+    for (let i = 0; i < 8; ++i) {
+      const own = files.get(`poly${i + 1}.txt`);
+      const read = own ? readPlace(own, i) : null;
+      if (read && read.line) refused.push(`poly${i + 1}.txt: ${read.line}`);
+      made.push(read && !read.line ? { ...read, own: true } : defaults[i]);
+    }
+    return { made, refused };
   }
+  const opened = placesOf(chosen);
+  let places = opened.made;
+  let told = null; // the files last given to the page
 
   const undone = [];
   const done = [];
@@ -225,6 +231,7 @@ export async function openEditor(host) {
     places.forEach((place, i) => {
       if (place.own) files.set(`poly${i + 1}.txt`, place.bytes);
     });
+    told = files;
     host.setChosenFiles(files);
   }
 
@@ -732,8 +739,22 @@ export async function openEditor(host) {
       selection = null;
       change(defaults.slice(), 'Every place has the default polygon again.');
     },
-    // Shown in place of the program's canvas; the scene is as it was.
+    // Shown in place of the program's canvas; the scene is as it was left,
+    // or, when files were chosen while the editor was closed, theirs (a
+    // change that can be undone).
     show() {
+      const now = host.chosenFiles();
+      const same = now.size === told.size && Array.from(now).every(([name, bytes]) => told.get(name) === bytes);
+      if (!same) {
+        const taken = placesOf(now);
+        done.push(places);
+        undone.length = 0;
+        places = taken.made;
+        selection = null;
+        tellPage();
+        setStatus(taken.refused.length ? taken.refused.join(' ') : 'The files chosen are in their places.',
+          taken.refused.length > 0);
+      }
       panel.hidden = false;
       canvas.hidden = false;
       document.body.dataset.mode = 'edit';
@@ -761,6 +782,6 @@ export async function openEditor(host) {
   };
   tellPage();
   refreshControls();
-  if (refusals.length) setStatus(refusals.join(' '), true);
+  if (opened.refused.length) setStatus(opened.refused.join(' '), true);
   return editor;
 }

@@ -389,3 +389,41 @@ test('every control of the editor is reached with Tab and has a label', async ()
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('the editor is loaded only when opened, and closing it runs its scene', async () => {
+  const page = await browser.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${server.origin}/index.html`, { waitUntil: 'load' });
+  await waitForState(page, 'running');
+  assert.ok(!server.requests.some((url) => /editor\.js/.test(url)), server.requests.join(' '));
+  await page.click('#edit');
+  await page.waitForFunction(() => window.polyhitEditor && document.body.dataset.mode === 'edit', { timeout: 15000 });
+  assert.match(await page.evaluate(() => location.search), /edit=1/);
+  await drag(page, [240, 110], [300, 250]);
+  const shown = await files(page);
+  await page.click('#edit');
+  await waitForState(page, 'running');
+  assert.equal(await page.evaluate(() => document.body.dataset.mode), undefined);
+  assert.doesNotMatch(await page.evaluate(() => location.search), /edit=1/);
+  assert.match(await text(page, 'chosen-files'), /Your files: poly2\.txt;/);
+  // Opened again, it shows the scene as it was left...
+  await page.click('#edit');
+  await page.waitForFunction(() => document.body.dataset.mode === 'edit', { timeout: 5000 });
+  assert.deepEqual(await files(page), shown);
+  // ...or the files chosen while it was closed, a change undone as any.
+  await page.click('#edit');
+  await waitForState(page, 'running');
+  const file = path.join(scratch, 'closed/poly5.txt');
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, '3\n10 300\n60 300\n30 350\n');
+  await (await page.$('#files')).uploadFile(file);
+  await page.waitForFunction(() => /poly5\.txt/.test(document.getElementById('chosen-files').textContent), { timeout: 5000 });
+  await page.click('#edit');
+  await page.waitForFunction(() => document.body.dataset.mode === 'edit', { timeout: 5000 });
+  assert.deepEqual(await files(page), defaults.map((body, i) => (i === 4 ? '3\n10 300\n60 300\n30 350\n' : body)));
+  await keys(page, 'Control', 'z');
+  assert.deepEqual(await files(page), shown);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
