@@ -214,8 +214,7 @@ export async function openEditor(host) {
   let chosenPlace = 0;
   let selection = null; // { place, vertex } (vertex null: the whole polygon)
   let drawing = null; // { place, vertices, pointer }
-  let drag = null; // { pointerId, place, vertex, from, moved, start }
-  let hover = null;
+  let drag = null; // { pointerId, place, vertex, from, dx, dy }: a press on a polygon
   let preview = null; // places shown during a drag, not yet a change
   let shownScale = 1;
 

@@ -473,11 +473,15 @@
     }
     if (run && !run.over) run.closing = true;
     startWanted = false;
-    if (!editor) {
-      editor = import('./editor.js').then((code) => code.openEditor(editorHost));
-      editor.catch((error) => show('refused', `The editor cannot open: ${error.message}`, ''));
+    if (!editor) editor = import('./editor.js').then((code) => code.openEditor(editorHost));
+    try {
+      (await editor).show();
+    } catch (error) {
+      editor = null;
+      editing = false;
+      byId('edit').setAttribute('aria-pressed', 'false');
+      show('refused', `The editor cannot open: ${error.message}`, 'Press Enter or click to run the polygons.');
     }
-    (await editor).show();
   }
 
   function toggleFullscreen() {
