@@ -307,22 +307,57 @@ describe('a file the program refuses shows its line and changes nothing', () => 
   });
 });
 
-test('the polygons marked are the ones the program turns back every frame', async () => {
-  const { page, errors } = await openEditor();
-  assert.equal(await text(page, 'editor-notes'), '');
-  await drag(page, [240, 110], [240, 30]); // polygon 2: its circle past the top line
-  await drag(page, [545, 355], [585, 355]); // polygon 8: past the right line
-  const notes = (await text(page, 'editor-notes')).split('\n');
-  assert.equal(notes.length, 2, notes.join('\n'));
-  assert.match(notes[0], /^Polygon 2: .*top border line/);
-  assert.match(notes[1], /^Polygon 8: .*right border line/);
-  const { log } = simulate('polyhit-edges', await files(page), 3);
-  for (let frame = 1; frame <= 3; ++frame) {
-    const turned = new Set(log.filter((e) => e.frame === frame && e.event === 'border').map((e) => e.polygon));
-    assert.deepEqual([...turned].sort(), [2, 8], `frame ${frame}`);
-  }
-  assert.deepEqual(errors, []);
-  await page.close();
+describe('the polygons marked are the ones whose circle the program finds past a border line', () => {
+  test('moved there by the mouse, they turn back every frame', async () => {
+    const { page, errors } = await openEditor();
+    assert.equal(await text(page, 'editor-notes'), '');
+    await drag(page, [240, 110], [240, 30]); // polygon 2: its circle past the top line
+    await drag(page, [545, 355], [585, 355]); // polygon 8: past the right line
+    const notes = (await text(page, 'editor-notes')).split('\n');
+    assert.equal(notes.length, 2, notes.join('\n'));
+    assert.match(notes[0], /^Polygon 2: .*top border line.*every frame/);
+    assert.match(notes[1], /^Polygon 8: .*right border line.*every frame/);
+    const { log } = simulate('polyhit-edges', await files(page), 3);
+    for (let frame = 1; frame <= 3; ++frame) {
+      const turned = new Set(log.filter((e) => e.frame === frame && e.event === 'border').map((e) => e.polygon));
+      assert.deepEqual([...turned].sort(), [2, 8], `frame ${frame}`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // A segment's circle against the left line, 5: it reaches the line when
+  // its left end is left of it, by as many pixels as the end is. Polygon 2
+  // starts moving left, into the line, and polygon 3 right, away from it.
+  const cases = [
+    { place: 2, text: '2\n5 200\n41 200\n', note: null, frames: [2] }, // on the line: not past it
+    { place: 2, text: '2\n4 200\n40 200\n', note: /left border line.*turns back at once\./, frames: [1] },
+    { place: 2, text: '2\n3 200\n40 200\n', note: /left border line.*every frame/, frames: [1, 2, 3] },
+    { place: 3, text: '2\n4 200\n40 200\n', note: /left border line.*every frame/, frames: [1, 2, 3] },
+  ];
+  test('a circle a pixel in turns back once when it moves out, and every frame otherwise', async () => {
+    const { page, errors } = await openEditor();
+    await page.click('#editor-file summary');
+    for (const c of cases) {
+      const name = `${c.text.replace(/\n/g, ' ')}in place ${c.place}`;
+      await page.click(`#editor-places input[value="${c.place}"]`);
+      await page.$eval('#editor-text', (element, body) => { element.value = body; }, c.text);
+      await page.click('#editor-put');
+      const notes = (await text(page, 'editor-notes')).split('\n').filter(Boolean);
+      if (c.note) {
+        assert.equal(notes.length, 1, name);
+        assert.match(notes[0], new RegExp(`^Polygon ${c.place}: .*${c.note.source}`), name);
+      } else {
+        assert.deepEqual(notes, [], name);
+      }
+      const { log } = simulate('polyhit-edges', await files(page), 3);
+      const frames = log.filter((e) => e.event === 'border' && e.polygon === c.place).map((e) => e.frame);
+      assert.deepEqual(frames, c.frames, name);
+      await page.click('#editor-default');
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });
 
 describe('Run and Escape', () => {
