@@ -43,6 +43,11 @@ std::string FileName(const char* directory, int index) {
 
 }  // namespace
 
+void PlaceVelocity(int place, int32_t& x, int32_t& y) {
+    x = Velocities[place - 1].x;
+    y = Velocities[place - 1].y;
+}
+
 World::World(const char* directory, std::string* refusal, bool accelerated)
     : acceleration(nullptr), observer(nullptr) {
     if (refusal != nullptr) {

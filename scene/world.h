@@ -2,6 +2,7 @@
 // "poly8.txt", and the two things each frame does with them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "accel/acceleration_switch.h"
@@ -11,6 +12,9 @@ class Acceleration;
 class Polygon;
 class SceneObserver;
 class Vec2;
+
+// The velocity the polygon of place (1 to 8) starts with, in x and y.
+void PlaceVelocity(int place, int32_t& x, int32_t& y);
 
 class World {
   public:

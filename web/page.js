@@ -28,6 +28,11 @@
 // not give keeping the default polygons; a link that cannot be read is
 // refused with its line. The zip code is loaded only when one of them is
 // used.
+//
+// Edit (or edit=1 in the address) opens the scene editor (editor.js,
+// loaded then) in place of the program's canvas. The files the user gives
+// then go to it, it keeps the chosen files equal to its scene, and its Run
+// plays that scene; the end of the run (Escape) comes back to it.
 'use strict';
 (() => {
   const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-shown'];
@@ -184,6 +189,7 @@
         'Run make serve in polyhit\'s folder, then open http://127.0.0.1:8000/.');
       return;
     }
+    if (editing && !editorRun) return;
     starting = true;
     startWanted = false;
     const name = program;
@@ -198,6 +204,13 @@
       show('refused', error.message, 'Reload the page to try again.');
       return;
     }
+    // While the editor is open, only its Run starts a program.
+    const fromEditor = editing && editorRun;
+    editorRun = false;
+    if (editing && !fromEditor) {
+      starting = false;
+      return;
+    }
     hashes.textContent = '';
     // A new start shows nothing of the last run's picture.
     if (drawn) {
@@ -208,6 +221,7 @@
       closing: startWanted, over: false, failure: '', hashed: Promise.resolve(), side: null,
       // Where each place's file came from, for naming the folder in a refusal.
       fromFolder: new Set(),
+      fromEditor,
     };
     run = thisRun;
     starting = false;
@@ -281,6 +295,13 @@
     if (run !== thisRun) return;
     if (startWanted) {
       start();
+    } else if (thisRun.fromEditor && editing) {
+      // The editor shows a refusal's line.
+      show(failed ? 'refused' : 'ended', failed && thisRun.failure ? withFolder(thisRun, thisRun.failure)
+        : `${name} ${failed ? 'stopped' : 'ended'}.`, '');
+      byId('edit').textContent = 'Edit';
+      byId('edit').title = editTitle;
+      (await editor).show();
     } else if (failed) {
       show('refused', thisRun.failure ? withFolder(thisRun, thisRun.failure) : `${name} stopped.`,
         'Choose other files, or press Enter or click to start again.');
@@ -296,6 +317,7 @@
     byId('chosen-files').textContent = places.length
       ? `Your files: ${places.join(', ')}; the other places keep the default polygons.`
       : '';
+    if (!ignored) return; // the names ignored last stay
     byId('ignored-files').textContent = ignored.length
       ? `Ignored: ${ignored.join(', ')}.`
       : '';
@@ -305,6 +327,10 @@
   // places not given keep the folder's polygons, and any other name is
   // ignored. A choice with no such file changes nothing that runs.
   async function choose(fileList) {
+    if (editing) {
+      (await editor).takeFiles(fileList);
+      return;
+    }
     const taken = new Map(); // place -> file
     const ignored = [];
     const files = Array.from(fileList).sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
@@ -351,7 +377,7 @@
   }
 
   // The scene of the address's #scene=, run as chosen files are.
-  async function openLink() {
+  async function openLink(andRun = true) {
     let read;
     try {
       const { code, fflate } = await loadShare();
@@ -365,7 +391,7 @@
     }
     chosen = read.files;
     showChosen(read.ignored);
-    start();
+    if (andRun) start();
   }
 
   async function copyLink() {
@@ -396,6 +422,57 @@
     anchor.click();
     anchor.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // The scene editor, loaded when first opened. While it is open, no
+  // program runs but the one its Run starts.
+  let editor = null;
+  let editing = false;
+  let editorRun = false; // the next start is the editor's Run
+  const editTitle = byId('edit').title;
+  const editorHost = {
+    stage,
+    view,
+    program: () => program,
+    loadProgram,
+    loadShare,
+    defaultFiles: () => folderFiles,
+    chosenFiles: () => new Map(chosen),
+    setChosenFiles: (files) => {
+      chosen = files;
+      showChosen(null);
+    },
+    run: async () => {
+      (await editor).hide();
+      byId('edit').textContent = 'Back to the editor';
+      byId('edit').title = 'Escape';
+      editorRun = true;
+      start();
+    },
+  };
+  async function toggleEditor(open) {
+    if (open === editing) return;
+    editing = open;
+    byId('edit').setAttribute('aria-pressed', String(open));
+    if (open) params.set('edit', '1');
+    else params.delete('edit');
+    history.replaceState(null, '', `?${params}${location.hash}`);
+    if (!open) {
+      (await editor).hide();
+      start();
+      return;
+    }
+    if (run && !run.over) run.closing = true;
+    startWanted = false;
+    if (!editor) editor = import('./editor.js').then((code) => code.openEditor(editorHost));
+    try {
+      (await editor).show();
+    } catch (error) {
+      editor = null;
+      editing = false;
+      byId('edit').setAttribute('aria-pressed', 'false');
+      show('refused', `The editor cannot open: ${error.message}`, 'Press Enter or click to run the polygons.');
+    }
   }
 
   function toggleFullscreen() {
@@ -459,12 +536,13 @@
         ((event.key === 'f' || event.key === 'F') && plain && !inControl)) {
       event.preventDefault();
       toggleFullscreen();
-    } else if (event.key === 'Enter' && !inControl && stopped()) {
+    } else if (event.key === 'Enter' && !inControl && stopped() && !editing) {
       event.preventDefault();
       start();
     }
   });
   stage.addEventListener('click', () => {
+    if (editing) return;
     if (stopped()) start();
     else view.focus();
   });
@@ -483,12 +561,21 @@
   }
   showOverlays();
   byId('choose').addEventListener('click', () => filesInput.click());
-  byId('defaults').addEventListener('click', () => {
+  byId('defaults').addEventListener('click', async () => {
+    if (editing) {
+      (await editor).useDefaults();
+      return;
+    }
     chosen = new Map();
     showChosen([]);
     start();
   });
   byId('copy-link').addEventListener('click', copyLink);
+  byId('edit').addEventListener('click', () => {
+    // During a run from the editor, Edit goes back to it as Escape does.
+    if (editing && run && !run.over && run.fromEditor) run.closing = true;
+    else toggleEditor(!editing);
+  });
   byId('download').addEventListener('click', download);
   // A link pasted over this page's address is opened as a new page would.
   window.addEventListener('hashchange', () => {
@@ -506,7 +593,7 @@
     addressNotes.delete('program');
     showAddressNotes();
     history.replaceState(null, '', `?${params}`);
-    start();
+    if (!editing) start(); // the editor's next Run takes it
   });
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -528,6 +615,12 @@
   if (location.protocol !== 'file:') loadProgram(program);
   fit();
   // A page opened as a file loads nothing: start() says so.
-  if (location.hash.startsWith('#scene=') && location.protocol !== 'file:') openLink();
-  else start();
+  const linked = location.hash.startsWith('#scene=') && location.protocol !== 'file:';
+  if (params.get('edit') === '1' && location.protocol !== 'file:') {
+    (linked ? openLink(false) : Promise.resolve()).then(() => toggleEditor(true));
+  } else if (linked) {
+    openLink();
+  } else {
+    start();
+  }
 })();
