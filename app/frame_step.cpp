@@ -44,6 +44,7 @@ int AppFrame() {
         runEvents.BeginUpdate(++updatesRun);
         bool logging = !runEvents.Failed();
         world->Update();
+        runEvents.EndUpdate();
         OverlaysUpdated();
         // A log that can no longer be written ends the run; WinMain says why.
         if (logging && runEvents.Failed()) {
