@@ -149,6 +149,20 @@ mergeInto(LibraryManager.library, {
     var page = Module['polyhitPage'];
     return Asyncify.handleSleep(function (wakeUp) {
       if (web.workFrom >= 0) page.noteWork(performance.now() - web.workFrom, convertMs);
+      function show() {
+        var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
+        web.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
+        page.flipped(performance.now());
+        // The page's scaling of the flip (in flipped) is not the program's work.
+        web.workFrom = performance.now();
+        wakeUp();
+      }
+      // A clock the page shares between programs (its side by side) shows
+      // the frame when every one of them has one ready.
+      if (page.clock) {
+        page.clock(show);
+        return;
+      }
       web.slot += 1;
       function onFrame(time) {
         var due = web.start + web.slot * web.period;
@@ -160,12 +174,7 @@ mergeInto(LibraryManager.library, {
           web.start = time; // fell behind: start again from now, no burst
           web.slot = 0;
         }
-        var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
-        web.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
-        page.flipped(performance.now());
-        // The page's scaling of the flip (in flipped) is not the program's work.
-        web.workFrom = performance.now();
-        wakeUp();
+        show();
       }
       requestAnimationFrame(onFrame);
     });

@@ -28,6 +28,10 @@
 // not give keeping the default polygons; a link that cannot be read is
 // refused with its line. The zip code is loaded only when one of them is
 // used.
+//
+// compare=1, or Side by side, runs polyhit-edges and polyhit-circles on the
+// scene together and marks where their tests first disagree (compare.js,
+// loaded only then); the other controls reach both.
 'use strict';
 (() => {
   const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-shown'];
@@ -102,6 +106,7 @@
   let starting = false;
   let startWanted = false;
   const programs = new Map(); // name -> Promise of its factory and compiled module
+  let comparing = null; // the side by side, while it is shown
 
   function keep(list, value) {
     list.push(value);
@@ -189,6 +194,10 @@
       // A page opened as a file may fetch nothing, not even its programs.
       show('refused', 'This page must be served over http to run.',
         'Run make serve in polyhit\'s folder, then open http://127.0.0.1:8000/.');
+      return;
+    }
+    if (comparing) {
+      comparing.start();
       return;
     }
     starting = true;
@@ -477,7 +486,55 @@
   // The pause and step keys' presses, for the buttons, and the overlays'
   // keys, for the checkboxes.
   function press(code) {
-    if (run && !run.over && run.side.press) run.side.press(code);
+    if (comparing) comparing.press(code);
+    else if (run && !run.over && run.side.press) run.side.press(code);
+  }
+
+  // The files a run reads, by place (null: missing), and the places that
+  // come from the folder.
+  async function runFiles() {
+    const files = (await folderFiles) || new Map();
+    const scene = new Map();
+    const fromFolder = new Set();
+    for (let i = 1; i <= 8; ++i) {
+      const place = `poly${i}.txt`;
+      scene.set(place, chosen.has(place) ? chosen.get(place) : files.get(place) || null);
+      if (!chosen.has(place)) fromFolder.add(place);
+    }
+    return { files: scene, fromFolder };
+  }
+
+  // Shows or leaves the side by side, which the address then keeps, and
+  // starts what is shown then.
+  async function setComparing(on, andStart = true) {
+    if (on === Boolean(comparing)) return;
+    const button = byId('compare');
+    button.disabled = true;
+    if (on) {
+      const { openCompare } = await import('./compare.js');
+      comparing = openCompare({
+        loadProgram, scene: runFiles, fps: fps ? Number(fps) : 60, stage, start,
+        args: () => [...(frames ? ['--frames', frames] : []), ...(fps ? ['--fps', fps] : []),
+          ...(overlaysShown.size ? ['--show', Array.from(overlaysShown).join(',')] : [])],
+        withFolder: (fromFolder, line) => withFolder({ fromFolder }, line),
+        show,
+        showPaused,
+        showOverlays: (bits) => {
+          overlaysShown = new Set(OverlayNames.filter((name, i) => (bits & (1 << i)) !== 0));
+          showOverlays();
+        },
+      });
+      params.set('compare', '1');
+    } else {
+      await comparing.close();
+      comparing = null;
+      params.delete('compare');
+    }
+    history.replaceState(null, '', `?${params}${location.hash}`);
+    button.disabled = false;
+    button.setAttribute('aria-pressed', String(on));
+    programSelect.disabled = on;
+    if (andStart) start();
   }
 
   document.addEventListener('keydown', (event) => {
@@ -504,7 +561,7 @@
   byId('step').addEventListener('click', () => press(Right));
   for (const box of overlayBoxes) {
     box.addEventListener('change', () => {
-      if (run && !run.over) {
+      if ((run && !run.over) || (comparing && comparing.running())) {
         press(Number(box.dataset.key)); // the program says what it shows
       } else {
         if (box.checked) overlaysShown.add(box.dataset.overlay);
@@ -519,6 +576,7 @@
     showChosen([]);
     start();
   });
+  byId('compare').addEventListener('click', () => setComparing(!comparing));
   byId('copy-link').addEventListener('click', copyLink);
   byId('download').addEventListener('click', download);
   // A link pasted over this page's address is opened as a new page would.
@@ -557,6 +615,14 @@
   showAddressNotes();
   fit();
   // A page opened as a file loads nothing: start() says so.
-  if (location.hash.startsWith('#scene=') && location.protocol !== 'file:') openLink();
-  else start();
+  const begin = () => {
+    if (location.hash.startsWith('#scene=') && location.protocol !== 'file:') openLink();
+    else start();
+  };
+  if (params.get('compare') === '1' && location.protocol !== 'file:') {
+    setComparing(true, false).then(begin,
+      (error) => show('refused', `The page cannot compare: ${error.message}`, 'Reload the page to try again.'));
+  } else {
+    begin();
+  }
 })();
