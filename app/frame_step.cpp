@@ -5,6 +5,8 @@
 #include "app/overlays.h"
 #include "app/pointer_grab.h"
 #include "display/display.h"
+#include "display/drawing_target.h"
+#include "platform/frame_pacing.h"
 #include "scene/world.h"
 
 DWORD windowStartTick = 0;
@@ -56,6 +58,7 @@ int AppFrame() {
     unsigned char* pixels = LockBackBuffer();
     if (pixels != nullptr) {
         world->Draw(pixels);
+        NoteSceneDrawn(pixels, lockedPitch, updatesRun);
         OverlaysDrawScene(pixels);
         UnlockBackBuffer();
     }
