@@ -4,16 +4,20 @@
 // have drawn it), with the page's Pause, Step, overlays and keys reaching
 // both.
 //
-// Each program writes its event log (--events, the lines it writes on
-// Linux) to a device of the page's, an update at a time. Until the two
-// tests judge a pair of polygons differently, both scenes move alike, so
-// their pictures are the same; the first update whose collisions the two
-// logs tell apart is the first frame they differ. The page stops both
-// there (paused, the canvases marked) and names that update and the pair
-// judged differently: the first pair, in the order the scene asks its
-// pairs (first polygon, then second), that one log has as a collision in
-// that update and the other has not. A polygon dragged in one canvas
-// moves in that program only, and may make the two differ by itself.
+// Each program hands over the scene World::Draw drew in each frame, before
+// the overlays, and writes its event log (--events, the lines it writes on
+// Linux) to a device of the page's, an update at a time. At the first
+// frame whose two scenes differ the page stops both (paused, the canvases
+// marked) and says which frame it is, numbered by its update as the
+// event logs and the simulation tools number frames, and which pair of
+// polygons the two tests judged differently: the first pair, in the order
+// the scene asks its pairs (first polygon, then second), that one log has
+// as a collision and the other lacks, in that update, or, where the logs
+// agree on it, in the latest update before it where they do not. (The
+// logs may part earlier without changing a picture: a pair found colliding
+// both ways round is turned back twice and goes on as before. The line
+// says from which frame they did.) A polygon dragged in one canvas moves
+// in that program only, and may make the two differ by itself.
 //
 // page.js loads this module only when the comparison is asked for
 // (compare=1 in the address, or its button), and hands over what it shares
@@ -48,6 +52,14 @@ export function firstDisagreement(collisions, updates) {
     }
   }
   return null;
+}
+
+// Whether two pages hold the same pixels, compared four at a time.
+function samePictures(a, b) {
+  const x = new Uint32Array(a.buffer, a.byteOffset, a.length / 4);
+  const y = new Uint32Array(b.buffer, b.byteOffset, b.length / 4);
+  for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
+  return true;
 }
 
 const Style = `
@@ -197,6 +209,9 @@ export function openCompare(api) {
   let startWanted = false;
   let closed = null; // resolves once the runs have ended, when closing
   let starting = false;
+  // The first update whose collisions the logs tell apart, and the last
+  // such disagreement found.
+  const logsApart = { first: null, last: null };
 
   function stopped() {
     return runs.length === 0 || runs.every((run) => run.over);
@@ -207,25 +222,43 @@ export function openCompare(api) {
     parts.view.classList.toggle('disagree', marked);
   }
 
-  function disagreementLine(found) {
-    const [a, b] = found.pair;
-    const [first, second] = a < b ? [a, b] : [b, a];
-    return `from frame ${found.frame} the tests disagree: polygons ${first} and ${second} ` +
-      `(${Programs[found.by]} finds them colliding, ${Programs[1 - found.by]} does not)`;
+  // Where the logs parted before the pictures did.
+  function earlierNote() {
+    return logsApart.first !== null && (!logsApart.last || logsApart.first < logsApart.last.frame)
+      ? ` (their logs parted from frame ${logsApart.first}, without changing the pictures)` : '';
   }
 
-  // Both programs have handed over a frame: every update so far is in
-  // both logs.
-  function compareLogs() {
+  function disagreementLine(frame, found) {
+    if (!found) return `from frame ${frame} the pictures differ, though the tests judged every pair alike`;
+    const [a, b] = found.pair;
+    const [first, second] = a < b ? [a, b] : [b, a];
+    return `from frame ${frame} the tests disagree: polygons ${first} and ${second} ` +
+      `(${Programs[found.by]} finds them colliding, ${Programs[1 - found.by]} does not)${earlierNote()}`;
+  }
+
+  // Both programs have handed over a frame: its scenes are drawn, and every
+  // update so far is in both logs.
+  function compareFrame() {
     shared.framesShown += 1;
     if (shared.disagreement || runs.some((run) => run.over)) return;
     const updates = new Set();
     for (const run of runs) for (const update of run.collisions.keys()) updates.add(update);
-    const found = firstDisagreement(runs.map((run) => run.collisions), Array.from(updates).sort((a, b) => a - b));
+    for (const update of Array.from(updates).sort((a, b) => a - b)) {
+      const found = firstDisagreement(runs.map((run) => run.collisions), [update]);
+      if (found) {
+        if (logsApart.first === null) logsApart.first = update;
+        logsApart.last = found;
+      }
+    }
     for (const run of runs) run.collisions.clear();
-    if (!found) return;
-    shared.disagreement = { frame: found.frame, first: found.pair[0], second: found.pair[1],
-      foundBy: Programs[found.by], line: disagreementLine(found) };
+    if (!runs.every((run) => run.drawn) || samePictures(runs[0].scene, runs[1].scene)) return;
+    const frame = runs[0].update;
+    const found = logsApart.last;
+    shared.disagreement = {
+      frame, first: found ? found.pair[0] : null, second: found ? found.pair[1] : null,
+      foundBy: found ? Programs[found.by] : null, judgedAt: found ? found.frame : null,
+      logsPartedAt: logsApart.first, line: disagreementLine(frame, found),
+    };
     say(shared.disagreement.line, true);
     // Stopped at the frame: both are shown as the update left them.
     for (const run of runs) if (!run.paused && run.side.press) run.side.press(Space);
@@ -272,7 +305,9 @@ export function openCompare(api) {
     }
     api.show('ended', 'Both programs ended.', 'Press Enter or click to start again.');
     if (!shared.disagreement) {
-      say(`The tests agree in all ${shared.framesShown} frames shown.`, false);
+      const logs = logsApart.first !== null
+        ? ` (their logs parted from frame ${logsApart.first}, without changing the pictures)` : '';
+      say(`The pictures agree in all ${shared.framesShown} frames shown${logs}.`, false);
     }
   }
 
@@ -282,6 +317,7 @@ export function openCompare(api) {
     const run = {
       name, over: false, closing: false, failed: false, failure: '', paused: false,
       partial: [], lines: shared.lines[index], collisions: new Map(), fromFolder: scene.fromFolder, side: null,
+      scene: new Uint8Array(640 * 480), drawn: false, update: 0,
     };
     const end = (failed, line) => {
       if (run.over) return;
@@ -307,6 +343,11 @@ export function openCompare(api) {
       flipped: () => {},
       noteWork: () => {},
       pageFlipped: () => {},
+      sceneDrawn: (pixels, pitch, update) => {
+        for (let y = 0; y < 480; ++y) run.scene.set(pixels.subarray(y * pitch, y * pitch + 640), y * 640);
+        run.drawn = true;
+        run.update = update;
+      },
     };
     factory({
       polyhitPage: run.side,
@@ -362,10 +403,12 @@ export function openCompare(api) {
     shared.lines[1].length = 0;
     shared.disagreement = null;
     shared.framesShown = 0;
+    logsApart.first = null;
+    logsApart.last = null;
     say('The tests agree so far.', false);
     api.show('running', '', '');
     const fresh = [];
-    const clock = new Clock(fresh, 1000 / api.fps, compareLogs);
+    const clock = new Clock(fresh, 1000 / api.fps, compareFrame);
     runs = fresh;
     Programs.forEach((name, index) => {
       const [factory, module] = loaded[index];

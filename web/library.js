@@ -238,6 +238,15 @@ mergeInto(LibraryManager.library, {
     Module['polyhitPage'].pageFlipped(HEAPU8.subarray(page, page + bytes));
   },
 
+  polyhit_web_wants_scenes: function () {
+    return Module['polyhitPage'].sceneDrawn ? 1 : 0;
+  },
+
+  // The rows of the scene, 640 bytes each, with the update's number.
+  polyhit_web_scene_drawn: function (pixels, pitch, update) {
+    Module['polyhitPage'].sceneDrawn(HEAPU8.subarray(pixels, pixels + pitch * 480), pitch, update);
+  },
+
   // The glyph drawn in white on a transparent offscreen canvas, its ink
   // where the coverage is at least one half: sharp edges, as text on an
   // 8-bit page has. Only fonts the machine has are asked for.
