@@ -32,24 +32,19 @@ const Space = 0x20;
 // The keys the programs read, as library.js counts them.
 const Keys = { ' ': 0x20, ArrowRight: 0x27, '.': 0xbe, c: 0x43, x: 0x58, i: 0x49, h: 0x48 };
 
-// The first disagreement of two logs' collisions, given as Maps from an
-// update to its collision pairs in the order told; `updates` the updates
-// to look at, in order. null while they agree, else { frame, pair, by }:
-// the update, the pair judged differently and the index (0 or 1) of the
-// log that has it as a collision.
-export function firstDisagreement(collisions, updates) {
+// The pair two logs judge differently in one update, given its collision
+// pairs as each log tells them: null when they agree, else { pair, by },
+// `by` the index (0 or 1) of the log that has it as a collision.
+function judgedApart(mine, theirs) {
   const before = (p, q) => p[0] < q[0] || (p[0] === q[0] && p[1] < q[1]);
-  for (const frame of updates) {
-    const lists = collisions.map((map) => map.get(frame) || []);
-    const length = Math.max(lists[0].length, lists[1].length);
-    for (let k = 0; k < length; ++k) {
-      const [p, q] = [lists[0][k], lists[1][k]];
-      if (p && q && p[0] === q[0] && p[1] === q[1]) continue;
-      // Both logs hear the scene's pairs in the same order: the earlier of
-      // the two is the one the other log lacks.
-      const by = !q || (p && before(p, q)) ? 0 : 1;
-      return { frame, pair: by === 0 ? p : q, by };
-    }
+  const length = Math.max(mine.length, theirs.length);
+  for (let k = 0; k < length; ++k) {
+    const [p, q] = [mine[k], theirs[k]];
+    if (p && q && p[0] === q[0] && p[1] === q[1]) continue;
+    // Both logs hear the scene's pairs in the same order: the earlier of
+    // the two is the one the other log lacks.
+    const by = !q || (p && before(p, q)) ? 0 : 1;
+    return { pair: by === 0 ? p : q, by };
   }
   return null;
 }
@@ -76,6 +71,9 @@ const Style = `
   #compare-view.disagree .compare-side canvas { box-shadow: 0 0 0 3px #f44; }
   #compare-line { margin: 0; min-height: 1.4em; text-align: center; }
   #compare-view.disagree #compare-line { color: #f88; font-weight: bold; }
+  #compare-hint { margin: 0; color: #aaa; text-align: center; }
+  #compare-view:not(.disagree) #compare-hint { display: none; }
+  #bar #compare[aria-pressed="true"] { background: #24404c; border-color: #3cf; }
 `;
 
 // The view's elements, made once, inside the stage.
@@ -109,7 +107,11 @@ function makeView(stage) {
   const line = document.createElement('p');
   line.id = 'compare-line';
   line.setAttribute('role', 'status');
-  view.append(screens, line);
+  const hint = document.createElement('p');
+  hint.id = 'compare-hint';
+  hint.textContent = 'Both are paused at that frame: Step (Right) shows the next ones, Resume (Space) goes on, ' +
+    'and Collisions (X) shows what each test found.';
+  view.append(screens, line, hint);
   stage.prepend(view);
   return { style, view, screens, canvases, line };
 }
@@ -119,7 +121,7 @@ function makeView(stage) {
 function fit(stage, parts) {
   const gap = 12;
   const captions = 24;
-  const line = 28;
+  const line = 50; // the line and its hint
   const width = stage.clientWidth - 8;
   const height = stage.clientHeight - 8;
   const beside = Math.min((width - gap) / 2, ((height - captions - line) * 4) / 3);
@@ -225,7 +227,7 @@ export function openCompare(api) {
   // Where the logs parted before the pictures did.
   function earlierNote() {
     return logsApart.first !== null && (!logsApart.last || logsApart.first < logsApart.last.frame)
-      ? ` (their logs parted from frame ${logsApart.first}, without changing the pictures)` : '';
+      ? `; their logs parted from frame ${logsApart.first} without changing the pictures` : '';
   }
 
   function disagreementLine(frame, found) {
@@ -244,10 +246,10 @@ export function openCompare(api) {
     const updates = new Set();
     for (const run of runs) for (const update of run.collisions.keys()) updates.add(update);
     for (const update of Array.from(updates).sort((a, b) => a - b)) {
-      const found = firstDisagreement(runs.map((run) => run.collisions), [update]);
+      const found = judgedApart(...runs.map((run) => run.collisions.get(update) || []));
       if (found) {
         if (logsApart.first === null) logsApart.first = update;
-        logsApart.last = found;
+        logsApart.last = { frame: update, ...found };
       }
     }
     for (const run of runs) run.collisions.clear();
@@ -306,7 +308,7 @@ export function openCompare(api) {
     api.show('ended', 'Both programs ended.', 'Press Enter or click to start again.');
     if (!shared.disagreement) {
       const logs = logsApart.first !== null
-        ? ` (their logs parted from frame ${logsApart.first}, without changing the pictures)` : '';
+        ? `; the tests' logs parted from frame ${logsApart.first} without changing them` : '';
       say(`The pictures agree in all ${shared.framesShown} frames shown${logs}.`, false);
     }
   }

@@ -86,12 +86,12 @@ async function comparison(page) {
 }
 
 function lineOf({ disagreement: d, logsPartedAt }, frames) {
-  const parted = logsPartedAt !== null && (!d || logsPartedAt < d.judgedAt)
-    ? ` (their logs parted from frame ${logsPartedAt}, without changing the pictures)` : '';
-  if (!d) return `The pictures agree in all ${frames} frames shown${parted}.`;
+  const parted = (their) => (logsPartedAt !== null && (!d || logsPartedAt < d.judgedAt)
+    ? `; ${their} logs parted from frame ${logsPartedAt} without changing ${d ? 'the pictures' : 'them'}` : '');
+  if (!d) return `The pictures agree in all ${frames} frames shown${parted('the tests\'')}.`;
   const other = Compared.find((name) => name !== d.foundBy);
   return `from frame ${d.frame} the tests disagree: polygons ${Math.min(d.first, d.second)} and ` +
-    `${Math.max(d.first, d.second)} (${d.foundBy} finds them colliding, ${other} does not)${parted}`;
+    `${Math.max(d.first, d.second)} (${d.foundBy} finds them colliding, ${other} does not)${parted('their')}`;
 }
 
 before(async () => {
@@ -136,6 +136,8 @@ describe('the side by side', () => {
       address: `&show=collisions,ids${linked()}`, dir: () => path.join(scratch, 'linked'), frames: 600 },
     { name: 'a run that ends before they disagree', address: '&frames=40',
       dir: () => path.join(root, 'data'), frames: 40, ends: true },
+    { name: 'a run that ends while only their logs differ', address: `&frames=40${linked()}`,
+      dir: () => path.join(scratch, 'linked'), frames: 40, ends: true },
   ];
   for (const scene of scenes) {
     test(`${scene.name}: the first disagreement is the tools'`, async () => {
@@ -150,10 +152,11 @@ describe('the side by side', () => {
         logsPartedAt: disagreement.logsPartedAt }, expected.disagreement);
       assert.equal(shown.line, lineOf(expected, scene.frames));
       assert.equal(shown.state, scene.ends ? 'ended' : 'running');
-      // Both programs' own lines, up to the update it stopped at.
+      // Both programs' own lines, up to the frame it stopped at (a program
+      // given --frames N ends in the update after its last frame shown).
       const upTo = expected.disagreement ? expected.disagreement.frame : scene.frames;
       const kept = (lines) => lines.filter((line) => JSON.parse(line).frame <= upTo);
-      assert.deepEqual(shown.lines, expected.lines.map(kept));
+      assert.deepEqual(shown.lines.map(kept), expected.lines.map(kept));
       if (!scene.ends) {
         assert.ok(await page.$eval('#compare-view', (view) => view.classList.contains('disagree')));
       }
