@@ -58,8 +58,11 @@ function samePictures(a, b) {
 }
 
 const Style = `
-  #compare-view { display: none; flex-direction: column; align-items: center; gap: 0.4em; }
+  #compare-view { display: none; flex-direction: column; align-items: center; gap: 0.4em;
+                  width: 100%; margin: auto 0; }
   body.comparing #screen { display: none; }
+  /* Never cut at the top where the view is taller than the stage. */
+  body.comparing #stage { overflow: auto; align-items: flex-start; }
   body.comparing #compare-view { display: flex; }
   #compare-screens { display: flex; gap: 0.8em; }
   #compare-screens.stacked { flex-direction: column; }
@@ -113,15 +116,17 @@ function makeView(stage) {
     'and Collisions (X) shows what each test found.';
   view.append(screens, line, hint);
   stage.prepend(view);
-  return { style, view, screens, canvases, line };
+  return { style, view, screens, canvases, line, hint };
 }
 
 // The two canvases as large as the stage allows, side by side or, where
-// that makes them larger (a narrow screen), one above the other.
+// that makes them larger (a narrow screen), one above the other, with the
+// captions and the lines under them (as wide as the stage, whatever the
+// canvases' size).
 function fit(stage, parts) {
   const gap = 12;
-  const captions = 24;
-  const line = 50; // the line and its hint
+  const captions = parts.screens.querySelector('figcaption').offsetHeight + 4;
+  const line = parts.line.offsetHeight + parts.hint.offsetHeight + 16;
   const width = stage.clientWidth - 8;
   const height = stage.clientHeight - 8;
   const beside = Math.min((width - gap) / 2, ((height - captions - line) * 4) / 3);
@@ -222,6 +227,7 @@ export function openCompare(api) {
   function say(text, marked) {
     parts.line.textContent = text;
     parts.view.classList.toggle('disagree', marked);
+    fit(api.stage, parts);
   }
 
   // Where the logs parted before the pictures did.
