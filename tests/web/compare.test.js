@@ -165,6 +165,15 @@ describe('the side by side', () => {
     });
   }
 
+  test('a scene the programs refuse shows the refusal\'s line, naming the file', async () => {
+    const { page } = await openPage(browser.browser, server.origin, 'index.html?compare=1&polygons=awkward/none');
+    await waitForState(page, 'refused', 10000);
+    assert.equal(await page.$eval('#message', (element) => element.textContent),
+      'awkward/none/poly1.txt: cannot open: No such file or directory');
+    assert.equal(await page.evaluate(() => window.polyhitCompare.framesShown), 0);
+    await page.close();
+  });
+
   test('is loaded when asked for; Pause, Step and the keys reach both programs; Escape ends both', async () => {
     const expected = simulated(path.join(root, 'data'), 600);
     const { page, errors } = await openPage(browser.browser, server.origin, 'index.html');
