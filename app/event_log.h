@@ -28,6 +28,15 @@ class EventLog : public SceneObserver {
 
     // The number of the update whose events follow (1 for the first).
     void BeginUpdate(long frame) { frame_ = frame; }
+    // The update's events are all told. In a web page the log's file is
+    // the page's, which reads it as the run goes: each update's lines are
+    // handed to it here, before the frame is shown. Elsewhere the buffer
+    // goes on filling.
+    void EndUpdate() {
+        if (HandsEachUpdate) {
+            WriteOut();
+        }
+    }
 
     void Collided(int first, int second) override;
     void Reversed(int place, char axis) override;
@@ -43,6 +52,11 @@ class EventLog : public SceneObserver {
     bool Close();
 
   private:
+#ifdef __EMSCRIPTEN__
+    static constexpr bool HandsEachUpdate = true;
+#else
+    static constexpr bool HandsEachUpdate = false;
+#endif
     // Room for any one line, however large its numbers.
     static constexpr size_t LongestLine = 96;
     static constexpr size_t BufferBytes = 64 * 1024;

@@ -5,6 +5,8 @@
 #include "app/overlays.h"
 #include "app/pointer_grab.h"
 #include "display/display.h"
+#include "display/drawing_target.h"
+#include "platform/frame_pacing.h"
 #include "scene/world.h"
 
 DWORD windowStartTick = 0;
@@ -44,6 +46,7 @@ int AppFrame() {
         runEvents.BeginUpdate(++updatesRun);
         bool logging = !runEvents.Failed();
         world->Update();
+        runEvents.EndUpdate();
         OverlaysUpdated();
         // A log that can no longer be written ends the run; WinMain says why.
         if (logging && runEvents.Failed()) {
@@ -55,6 +58,7 @@ int AppFrame() {
     unsigned char* pixels = LockBackBuffer();
     if (pixels != nullptr) {
         world->Draw(pixels);
+        NoteSceneDrawn(pixels, lockedPitch, updatesRun);
         OverlaysDrawScene(pixels);
         UnlockBackBuffer();
     }

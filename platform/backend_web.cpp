@@ -9,7 +9,8 @@
 // browser's own text rasterizer, drawn once at start on an offscreen canvas
 // and thresholded, so they are not antialiased. For the page's tests, each
 // page as World::Draw left it (before the counter) can be handed over at
-// its flip.
+// its flip; for the page's side by side, each scene as World::Draw drew it
+// (before the overlays), with its update's number.
 //
 // Space, Right and '.' pause and step, and C, X, I and H show or hide the
 // overlays (their presses are counted by the browser half, the page's
@@ -74,6 +75,10 @@ void polyhit_web_ended(int failed);
 // Whether the page takes every drawn page at its flip, and the taking.
 int polyhit_web_wants_pages(void);
 void polyhit_web_page_flipped(const uint8_t* page, int bytes);
+// Whether the page takes each scene as World::Draw drew it, before the
+// overlays, and the taking (rows of pitch bytes; update: its number).
+int polyhit_web_wants_scenes(void);
+void polyhit_web_scene_drawn(const uint8_t* pixels, int pitch, int update);
 // One glyph's ink (1 a pixel, rows of maxWidth) and its width, height and
 // advance in metrics; 0 when the browser cannot draw text.
 int polyhit_web_glyph(int character, uint8_t* ink, int maxWidth, int maxHeight, int* metrics);
@@ -172,6 +177,7 @@ class WebBackend : public Backend {
         }
         open_ = true;
         wantsPages_ = polyhit_web_wants_pages() != 0;
+        wantsScenes_ = polyhit_web_wants_scenes() != 0;
         glyphSet.Load();
         return true;
     }
@@ -294,6 +300,14 @@ class WebBackend : public Backend {
         polyhit_web_page_flipped(VisiblePage(), PageBytes);
     }
 
+    // World::Draw has drawn a scene, to be shown at the next flip.
+    void SceneDrawn(const uint8_t* pixels, int pitch, long update) {
+        if (!wantsScenes_ || (frames_ > 0 && presented_ >= frames_)) {
+            return;
+        }
+        polyhit_web_scene_drawn(pixels, pitch, static_cast<int>(update));
+    }
+
   private:
     void AddRect(int& count, const PixelArea& area) {
         int* rect = rects_ + 4 * count++;
@@ -309,6 +323,7 @@ class WebBackend : public Backend {
     long flipped_ = 0;
     bool open_ = false;
     bool wantsPages_ = false;
+    bool wantsScenes_ = false;
     bool failed_ = false;
     // What the canvas shows: the page through the palette, sharply scaled
     // to the canvas's size, drawn again where the page changed.
@@ -348,5 +363,11 @@ void WaitForFlipSlot() {}
 void NoteFlipShown() {
     if (platform::activeWeb != nullptr) {
         platform::activeWeb->Flipped();
+    }
+}
+
+void NoteSceneDrawn(const unsigned char* pixels, int pitch, long update) {
+    if (platform::activeWeb != nullptr) {
+        platform::activeWeb->SceneDrawn(pixels, pitch, update);
     }
 }

@@ -1,5 +1,6 @@
 // The program's entry in a web page: reads the options the page passes
-// (only --frames N, --fps N and --show LIST mean anything there), makes the web backend
+// (only --frames N, --fps N, --show LIST and --events FILE, a file of the
+// page's, mean anything there), makes the web backend
 // and hands over to WinMain. The backend tells the page when the program has ended.
 // Depends on: the web backend.
 #include <string>
@@ -19,13 +20,14 @@ int main(int argc, char** argv) {
         platform::MakeWebBackend(options.frames, options.fps);
     platform::SetBackend(backend.get());
     if (!understood) {
-        ShowFailureMessage(program.c_str(),
-                           "the page passes only --frames N, --fps N and --show LIST");
+        ShowFailureMessage(
+            program.c_str(),
+            "the page passes only --frames N, --fps N, --show LIST and --events FILE");
         backend->Finish(error);
         platform::SetBackend(nullptr);
         return 2;
     }
-    platform::SetRunRequests(options.show, "");
+    platform::SetRunRequests(options.show, options.events);
     static char commandLine[1] = {0};
     int status =
         WinMain(reinterpret_cast<HINSTANCE>(&commandLine), nullptr, commandLine, SW_SHOWDEFAULT);

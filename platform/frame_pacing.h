@@ -12,3 +12,8 @@ void WaitForFlipSlot();
 // A flip has just been shown; recorded in the flip log when
 // POLYHIT_FLIP_LOG names one (a time in nanoseconds a line).
 void NoteFlipShown();
+// World::Draw has drawn the scene of the update numbered `update` on the
+// back page (rows of `pitch` bytes), before any overlay: for a platform
+// that compares programs' pictures (the web page's side by side). Nothing
+// elsewhere.
+void NoteSceneDrawn(const unsigned char* pixels, int pitch, long update);

@@ -7,3 +7,5 @@
 void WaitForFlipSlot() {}
 
 void NoteFlipShown() {}
+
+void NoteSceneDrawn(const unsigned char*, int, long) {}

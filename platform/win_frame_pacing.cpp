@@ -157,3 +157,5 @@ void WaitForFlipSlot() {
 void NoteFlipShown() {
     TheFlipLog().Note(NowNs());
 }
+
+void NoteSceneDrawn(const unsigned char*, int, long) {}

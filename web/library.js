@@ -158,6 +158,27 @@ mergeInto(LibraryManager.library, {
     var page = Module['polyhitPage'];
     return Asyncify.handleSleep(function (wakeUp) {
       if (web.workFrom >= 0) page.noteWork(performance.now() - web.workFrom, convertMs);
+      function show() {
+        var putting = performance.now();
+        if (web.canvas.width === width && web.canvas.height === height) {
+          var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+          var image = new ImageData(pixels, width, height);
+          for (var i = 0; i < count; ++i) {
+            var rect = (rects >> 2) + 4 * i;
+            web.context.putImageData(image, 0, 0, HEAP32[rect], HEAP32[rect + 1],
+              HEAP32[rect + 2], HEAP32[rect + 3]);
+          }
+        }
+        page.flipped(performance.now(), performance.now() - putting);
+        web.workFrom = performance.now();
+        wakeUp();
+      }
+      // A clock the page shares between programs (its side by side) shows
+      // the frame when every one of them has one ready.
+      if (page.clock) {
+        page.clock(show);
+        return;
+      }
       web.slot += 1;
       function onFrame(time) {
         if (web.firstShown === false) {
@@ -175,19 +196,7 @@ mergeInto(LibraryManager.library, {
           web.start = time; // fell behind: start again from now, no burst
           web.slot = 0;
         }
-        var putting = performance.now();
-        if (web.canvas.width === width && web.canvas.height === height) {
-          var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-          var image = new ImageData(pixels, width, height);
-          for (var i = 0; i < count; ++i) {
-            var rect = (rects >> 2) + 4 * i;
-            web.context.putImageData(image, 0, 0, HEAP32[rect], HEAP32[rect + 1],
-              HEAP32[rect + 2], HEAP32[rect + 3]);
-          }
-        }
-        page.flipped(performance.now(), performance.now() - putting);
-        web.workFrom = performance.now();
-        wakeUp();
+        show();
       }
       requestAnimationFrame(onFrame);
     });
@@ -249,6 +258,15 @@ mergeInto(LibraryManager.library, {
 
   polyhit_web_page_flipped: function (page, bytes) {
     Module['polyhitPage'].pageFlipped(HEAPU8.subarray(page, page + bytes));
+  },
+
+  polyhit_web_wants_scenes: function () {
+    return Module['polyhitPage'].sceneDrawn ? 1 : 0;
+  },
+
+  // The rows of the scene, 640 bytes each, with the update's number.
+  polyhit_web_scene_drawn: function (pixels, pitch, update) {
+    Module['polyhitPage'].sceneDrawn(HEAPU8.subarray(pixels, pixels + pitch * 480), pitch, update);
   },
 
   // The glyph drawn in white on a transparent offscreen canvas, its ink

@@ -33,6 +33,10 @@
 // loaded then) in place of the program's canvas. The files the user gives
 // then go to it, it keeps the chosen files equal to its scene, and its Run
 // plays that scene; the end of the run (Escape) comes back to it.
+//
+// compare=1, or Side by side, runs polyhit-edges and polyhit-circles on the
+// scene together and marks where their tests first disagree (compare.js,
+// loaded only then); the other controls reach both.
 'use strict';
 (() => {
   const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-shown'];
@@ -100,6 +104,7 @@
   let startWanted = false;
   const programs = new Map(); // name -> Promise of its factory and compiled module
   let drawn = false; // whether any run has drawn on the view yet
+  let comparing = null; // the side by side, while it is shown
 
   function keep(list, value) {
     list.push(value);
@@ -190,6 +195,10 @@
       return;
     }
     if (editing && !editorRun) return;
+    if (comparing) {
+      comparing.start();
+      return;
+    }
     starting = true;
     startWanted = false;
     const name = program;
@@ -523,7 +532,55 @@
   // The pause and step keys' presses, for the buttons, and the overlays'
   // keys, for the checkboxes.
   function press(code) {
-    if (run && !run.over && run.side.press) run.side.press(code);
+    if (comparing) comparing.press(code);
+    else if (run && !run.over && run.side.press) run.side.press(code);
+  }
+
+  // The files a run reads, by place (null: missing), and the places that
+  // come from the folder.
+  async function runFiles() {
+    const files = (await folderFiles) || new Map();
+    const scene = new Map();
+    const fromFolder = new Set();
+    for (let i = 1; i <= 8; ++i) {
+      const place = `poly${i}.txt`;
+      scene.set(place, chosen.has(place) ? chosen.get(place) : files.get(place) || null);
+      if (!chosen.has(place)) fromFolder.add(place);
+    }
+    return { files: scene, fromFolder };
+  }
+
+  // Shows or leaves the side by side, which the address then keeps, and
+  // starts what is shown then.
+  async function setComparing(on, andStart = true) {
+    if (on === Boolean(comparing)) return;
+    const button = byId('compare');
+    button.disabled = true;
+    if (on) {
+      const { openCompare } = await import('./compare.js');
+      comparing = openCompare({
+        loadProgram, scene: runFiles, fps: fps ? Number(fps) : 60, stage, start,
+        args: () => [...(frames ? ['--frames', frames] : []), ...(fps ? ['--fps', fps] : []),
+          ...(overlaysShown.size ? ['--show', Array.from(overlaysShown).join(',')] : [])],
+        withFolder: (fromFolder, line) => withFolder({ fromFolder }, line),
+        show,
+        showPaused,
+        showOverlays: (bits) => {
+          overlaysShown = new Set(OverlayNames.filter((name, i) => (bits & (1 << i)) !== 0));
+          showOverlays();
+        },
+      });
+      params.set('compare', '1');
+    } else {
+      await comparing.close();
+      comparing = null;
+      params.delete('compare');
+    }
+    history.replaceState(null, '', `?${params}${location.hash}`);
+    button.disabled = false;
+    button.setAttribute('aria-pressed', String(on));
+    programSelect.disabled = on;
+    if (andStart) start();
   }
 
   document.addEventListener('keydown', (event) => {
@@ -551,7 +608,7 @@
   byId('step').addEventListener('click', () => press(Right));
   for (const box of overlayBoxes) {
     box.addEventListener('change', () => {
-      if (run && !run.over) {
+      if ((run && !run.over) || (comparing && comparing.running())) {
         press(Number(box.dataset.key)); // the program says what it shows
       } else {
         if (box.checked) overlaysShown.add(box.dataset.overlay);
@@ -570,6 +627,7 @@
     showChosen([]);
     start();
   });
+  byId('compare').addEventListener('click', () => setComparing(!comparing));
   byId('copy-link').addEventListener('click', copyLink);
   byId('edit').addEventListener('click', () => {
     // During a run from the editor, Edit goes back to it as Escape does.
@@ -616,11 +674,16 @@
   fit();
   // A page opened as a file loads nothing: start() says so.
   const linked = location.hash.startsWith('#scene=') && location.protocol !== 'file:';
+  const begin = () => {
+    if (linked) openLink();
+    else start();
+  };
   if (params.get('edit') === '1' && location.protocol !== 'file:') {
     (linked ? openLink(false) : Promise.resolve()).then(() => toggleEditor(true));
-  } else if (linked) {
-    openLink();
+  } else if (params.get('compare') === '1' && location.protocol !== 'file:') {
+    setComparing(true, false).then(begin,
+      (error) => show('refused', `The page cannot compare: ${error.message}`, 'Reload the page to try again.'));
   } else {
-    start();
+    begin();
   }
 })();
