@@ -27,11 +27,11 @@
 #   make serve    build the web page and serve build/web on 127.0.0.1
 #                 (WEB_PORT, default 8000, or the next free port after it)
 #   make test-web the page's tests in Debian's chromium, headless
-#   make install  install the programs, tools, default polygons, manual page
+#   make install  install the programs, tools, default polygons, manual pages
 #                 and desktop entry under PREFIX (default /usr/local)
 #   make deb      build the Debian package into build/package
-#   make test-deb check the package; as root, install it with apt-get, run
-#                 it on the installed polygons and remove it again
+#   make test-deb check the package, lintian included; as root, install it
+#                 with apt-get, run it on the installed polygons and remove it
 #   make dist     on a clean checkout: the release in dist/ (the Debian
 #                 package, the Windows zip and installer, the web page, the
 #                 source) with SHA256SUMS, checked
@@ -234,8 +234,9 @@ test-web: deps web web-test-deps
 	cd tests/web && npm ci --ignore-scripts --no-audit --no-fund
 	cd tests/web && npm test
 
-# Installing: the programs, the simulation tools, the default polygons in
-# PREFIX/share/polyhit, the manual page and a desktop entry. The release
+# Installing: the programs and the simulation tools in PREFIX/games, the
+# default polygons in PREFIX/share/games/polyhit, the manual pages, the
+# licence and changelog, and a desktop entry. The release
 # build is configured with the prefix, so that the programs know where the
 # installed polygons are; sudo only where the prefix is not writable.
 # make deb builds the Debian package of the same (prefix /usr) into
@@ -289,6 +290,7 @@ REPRODUCIBLE_TAR := tar --sort=name --mtime=@$(SOURCE_DATE_EPOCH) --owner=0 --gr
 dist: deb windows
 	@[ -n "$(SOURCE_DATE_EPOCH)" ] || { echo "make dist: no commit time (neither git log nor .source-date-epoch)"; exit 1; }
 	@[ -f $(SETUP) ] || { echo "make dist: $(SETUP) is missing: make windows makes the installer"; exit 1; }
+	@git diff --quiet HEAD 2>/dev/null || echo "make dist: warning: uncommitted changes are in the binaries but not in the source tarball"
 	rm -rf $(WEB)
 	$(MAKE) web
 	rm -rf $(DIST) && mkdir $(DIST)
@@ -296,7 +298,8 @@ dist: deb windows
 	   $(SETUP) $(DIST)/
 	$(REPRODUCIBLE_TAR) --transform 's,^web,polyhit-$(VERSION)-web,' -C build -cf - web | \
 	  gzip -9n > $(DIST)/polyhit-$(VERSION)-web.tar.gz
-	git archive --format=tar --prefix=polyhit-$(VERSION)/ HEAD | gzip -9n > $(DIST)/polyhit-$(VERSION).tar.gz
+	git -c tar.umask=0022 archive --format=tar --prefix=polyhit-$(VERSION)/ HEAD | \
+	  gzip -9n > $(DIST)/polyhit-$(VERSION).tar.gz
 	cd $(DIST) && sha256sum $(DIST_FILES) > SHA256SUMS
 	sh tests/package/dist_test.sh $(DIST) $(VERSION)
 
