@@ -13,7 +13,7 @@
 #   make build    build the release programs and simulation tools
 #   make bench    build the benchmarks and print every figure beside its target
 #   make windows  cross-compile the Windows programs and tools with mingw-w64
-#                 into build/windows and pack polyhit-windows-x86_64.zip and
+#                 into build/windows and pack polyhit-VERSION-windows-x86_64.zip and
 #                 the installer polyhit-VERSION-windows-x86_64-setup.exe (NSIS)
 #   make test-windows  run the Windows build under Wine (its own Xvfb and
 #                 Wine prefix): screen, Escape, pacing, frames, message box
@@ -28,11 +28,18 @@
 #   make serve    build the web page and serve build/web on 127.0.0.1
 #                 (WEB_PORT, default 8000, or the next free port after it)
 #   make test-web the page's tests in Debian's chromium, headless
-#   make install  install the programs, tools, default polygons, manual page
+#   make install  install the programs, tools, default polygons, manual pages
 #                 and desktop entry under PREFIX (default /usr/local)
 #   make deb      build the Debian package into build/package
-#   make test-deb check the package; as root, install it with apt-get, run
-#                 it on the installed polygons and remove it again
+#   make test-deb check the package, lintian included; as root, install it
+#                 with apt-get, run it on the installed polygons and remove it
+#   make dist     on a clean checkout: the release in dist/ (the Debian
+#                 package, the Windows zip and installer, the web page, the
+#                 source) with SHA256SUMS, checked
+#   make dist-check  the source tarball unpacked outside the repository,
+#                 built and tested there with make test (slow)
+#   make dist-repro-check  make dist in two fresh clones of this commit,
+#                 compared file by file (slow)
 # Warnings are errors when CI=true or WERROR=ON.
 
 DEB_PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
@@ -42,6 +49,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 JOBS ?= $(shell nproc)
 PROGRAM ?= polyhit-edges
+# The release's version, set once: CMakeLists.txt's project(polyhit VERSION ...).
+VERSION := $(shell sed -n 's/^project.polyhit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 PROGRAMS := polyhit-edges polyhit-circles polyhit-circles-shown
 RELEASE := build/release
 NO_DISPLAY_GIF := $(RELEASE)/demo.gif
@@ -167,9 +176,10 @@ windows: windows-deps
 	cmake --preset windows -DPOLYHIT_WERROR=$(WERROR)
 	cmake --build --preset windows -j $(JOBS)
 	cd $(WINDOWS) && cpack -G ZIP
-	@echo "Windows zip: $(abspath $(WINDOWS))/polyhit-windows-x86_64.zip"
+	python3 tools/reproducible_zip.py $(WINDOWS)/polyhit-$(VERSION)-windows-x86_64.zip
+	@echo "Windows zip: $(abspath $(WINDOWS))/polyhit-$(VERSION)-windows-x86_64.zip"
 	cmake --build --preset windows --target polyhit_installer
-	@echo "Windows installer: $$(ls $(abspath $(WINDOWS))/polyhit-*-windows-x86_64-setup.exe)"
+	@echo "Windows installer: $(abspath $(WINDOWS))/polyhit-$(VERSION)-windows-x86_64-setup.exe"
 
 # Runs the Windows build under Wine, on an Xvfb and a Wine prefix of its
 # own in the build folder, against the Linux tools' frames.
@@ -229,8 +239,9 @@ test-web: deps web web-test-deps
 	cd tests/web && npm ci --ignore-scripts --no-audit --no-fund
 	cd tests/web && npm test
 
-# Installing: the programs, the simulation tools, the default polygons in
-# PREFIX/share/polyhit, the manual page and a desktop entry. The release
+# Installing: the programs and the simulation tools in PREFIX/games, the
+# default polygons in PREFIX/share/games/polyhit, the manual pages, the
+# licence and changelog, and a desktop entry. The release
 # build is configured with the prefix, so that the programs know where the
 # installed polygons are; sudo only where the prefix is not writable.
 # make deb builds the Debian package of the same (prefix /usr) into
@@ -238,7 +249,7 @@ test-web: deps web web-test-deps
 # it and removes it again.
 PREFIX ?= /usr/local
 PACKAGE := build/package
-DEB_TOOL_PACKAGES := dpkg-dev file
+DEB_TOOL_PACKAGES := dpkg-dev file lintian
 .PHONY: install deb deb-deps test-deb
 
 install: deps
@@ -260,3 +271,45 @@ deb: deps deb-deps
 
 test-deb: deb
 	$(SUDO) sh tests/package/deb_test.sh $(PACKAGE)
+
+# The release. Every artifact carries SOURCE_DATE_EPOCH as its time: the
+# last commit's, or in the source tarball, which has no .git, the time git
+# archive wrote into .source-date-epoch. The setup program is made by
+# make windows; make dist will not go on without it.
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell grep -sx '[0-9][0-9]*' .source-date-epoch || git log -1 --format=%ct 2>/dev/null)
+endif
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
+DIST := dist
+DIST_FILES := polyhit_$(VERSION)_amd64.deb polyhit-$(VERSION)-windows-x86_64.zip \
+              polyhit-$(VERSION)-windows-x86_64-setup.exe polyhit-$(VERSION)-web.tar.gz \
+              polyhit-$(VERSION).tar.gz
+SETUP := $(WINDOWS)/polyhit-$(VERSION)-windows-x86_64-setup.exe
+# tar and gzip as the same files always give the same bytes.
+REPRODUCIBLE_TAR := tar --sort=name --mtime=@$(SOURCE_DATE_EPOCH) --owner=0 --group=0 \
+                    --numeric-owner --mode=u+w,go-w,a+rX --format=gnu
+.PHONY: dist dist-check dist-repro-check
+
+dist: deb windows
+	@[ -n "$(SOURCE_DATE_EPOCH)" ] || { echo "make dist: no commit time (neither git log nor .source-date-epoch)"; exit 1; }
+	@[ -f $(SETUP) ] || { echo "make dist: $(SETUP) is missing: make windows makes the installer"; exit 1; }
+	@git diff --quiet HEAD 2>/dev/null || echo "make dist: warning: uncommitted changes are in the binaries but not in the source tarball"
+	rm -rf $(WEB)
+	$(MAKE) web
+	rm -rf $(DIST) && mkdir $(DIST)
+	cp $(PACKAGE)/polyhit_$(VERSION)_amd64.deb $(WINDOWS)/polyhit-$(VERSION)-windows-x86_64.zip \
+	   $(SETUP) $(DIST)/
+	$(REPRODUCIBLE_TAR) --transform 's,^web,polyhit-$(VERSION)-web,' -C build -cf - web | \
+	  gzip -9n > $(DIST)/polyhit-$(VERSION)-web.tar.gz
+	git -c tar.umask=0022 archive --format=tar --prefix=polyhit-$(VERSION)/ HEAD | \
+	  gzip -9n > $(DIST)/polyhit-$(VERSION).tar.gz
+	cd $(DIST) && sha256sum $(DIST_FILES) > SHA256SUMS
+	sh tests/package/dist_test.sh $(DIST) $(VERSION)
+
+dist-check:
+	sh tools/dist_check.sh $(DIST)/polyhit-$(VERSION).tar.gz $(JOBS)
+
+dist-repro-check:
+	sh tools/dist_repro_check.sh $(JOBS)

@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
         std::fputs(platform::Usage(program).c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s %s\n", program.c_str(), POLYHIT_VERSION);
+        return 0;
+    }
     platform::SetPolygonFolder(options.dir);
     platform::SetRunRequests(options.show, options.events);
     std::unique_ptr<platform::Backend> backend;

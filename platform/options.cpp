@@ -68,7 +68,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         std::string flag = argv[i];
         std::string attachedValue;
         bool attached = SplitAttachedValue(flag, attachedValue);
-        if (attached && (flag == "--windowed" || flag == "--help")) {
+        if (attached && (flag == "--windowed" || flag == "--help" || flag == "--version")) {
             error = flag + " takes no value";
             return false;
         }
@@ -76,6 +76,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.windowed = true;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
+        } else if (flag == "--version") {
+            options.version = true;
         } else if (flag == "--capture" || flag == "--frames" || flag == "--dir" ||
                    flag == "--fps" || flag == "--scale" || flag == "--show" || flag == "--events") {
             if (!attached && i + 1 >= argc) {
@@ -156,6 +158,7 @@ std::string Usage(const std::string& program) {
     return "usage: " + program +
            " [--windowed] [--scale sharp|integer] [--dir DIR] [--fps N]\n"
            "       [--show LIST] [--events FILE] [--capture PATH --frames N] [--help]\n"
+           "       [--version]\n"
            "  Shows the polygons on the whole screen; Escape ends.\n"
            "  --windowed       a 640 x 480 window instead of the whole screen\n"
            "  --scale integer  scale the page by whole factors only, the rest black;\n"
@@ -170,6 +173,7 @@ std::string Usage(const std::string& program) {
            "  --frames N       with --capture: the number of frames to record; without:\n"
            "                   end after N frames\n"
            "  --help           this text\n"
+           "  --version        the program's name and version\n"
            "  A value may also follow an equals sign, as in --fps=10.\n"
            "Keys:\n"
            "  Escape           end\n"

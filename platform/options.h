@@ -18,12 +18,13 @@ struct Options {
     bool windowed = false;
     Scale scale = Scale::Sharp;
     bool help = false;
-    std::string capture;  // empty: show in a window
-    long frames = -1;     // -1: until Escape
-    std::string dir;      // the folder of the polygon files; empty: the working folder
-    int fps = 60;         // frames a second, 1 to 1000
-    unsigned show = 0;    // the overlays --show names, Overlay bits
-    std::string events;   // --events FILE ("-": standard output); empty: none
+    bool version = false;  // --version: the name and version, then end
+    std::string capture;   // empty: show in a window
+    long frames = -1;      // -1: until Escape
+    std::string dir;       // the folder of the polygon files; empty: the working folder
+    int fps = 60;          // frames a second, 1 to 1000
+    unsigned show = 0;     // the overlays --show names, Overlay bits
+    std::string events;    // --events FILE ("-": standard output); empty: none
 };
 
 // The Overlay bits of a comma-separated list of overlay names; false, with

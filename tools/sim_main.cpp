@@ -37,6 +37,7 @@ struct Options {
     std::string png;
     std::string events;
     bool help = false;
+    bool version = false;
 };
 
 #ifdef POLYHIT_TOOL_PNG
@@ -48,6 +49,7 @@ constexpr bool HavePng = false;
 void Usage() {
     std::printf(
         "usage: %s --dir DIR --frames N [--raw FILE]%s [--events FILE]\n"
+        "       [--help] [--version]\n"
         "  --dir DIR     folder holding poly1.txt to poly8.txt\n"
         "  --frames N    number of frames to simulate\n"
         "  --raw FILE    write every frame's 307200 bytes to FILE, in order (a file\n"
@@ -57,6 +59,7 @@ void Usage() {
         "                as lines of JSON (- for standard output; a file that is\n"
         "                there is replaced)\n"
         "  --help        this text\n"
+        "  --version     the tool's name and version\n"
         "Each option's value may also follow an equals sign: --frames=600.\n",
         ToolName, HavePng ? " [--png DIR]" : "",
         HavePng ? "  --png DIR     write frame-00001.png onward into DIR, made if missing\n"
@@ -81,6 +84,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") {
             options.help = true;
+            continue;
+        }
+        if (flag == "--version") {
+            options.version = true;
             continue;
         }
         // The GNU form --flag=value as well as --flag value.
@@ -124,7 +131,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.png = value;
         }
     }
-    if (options.help) {
+    if (options.help || options.version) {
         return true;
     }
     if (!haveFrames) {
@@ -199,6 +206,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         Usage();
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", ToolName, POLYHIT_VERSION);
         return 0;
     }
     if (!ApplySpeedSettings(error)) {

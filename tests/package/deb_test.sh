@@ -1,5 +1,6 @@
 #!/bin/sh
-# The Debian package (make deb): its contents and dependencies, then, as
+# The Debian package (make deb): its contents and dependencies, lintian's
+# verdict (no error and no warning at its default level), then, as
 # root, installed with apt-get, an installed program run headless on the
 # installed default polygons against the installed simulation tool, the
 # hint of a program started where there are no polygons, and the package
@@ -25,18 +26,45 @@ dpkg-deb -c "$deb" | awk '{ print substr($1, 1, 1) " " $6 }' | sort > "$work/lis
 {
     for tool in polyhit-edges polyhit-circles polyhit-circles-shown \
                 polyhit-sim-edges polyhit-sim-circles polyhit-sim-circles-shown; do
-        echo "- ./usr/bin/$tool"
+        echo "- ./usr/games/$tool"
+        echo "l ./usr/share/man/man6/$tool.6.gz"
     done
-    for i in 1 2 3 4 5 6 7 8; do echo "- ./usr/share/polyhit/poly$i.txt"; done
+    for i in 1 2 3 4 5 6 7 8; do echo "- ./usr/share/games/polyhit/poly$i.txt"; done
     echo "- ./usr/share/man/man6/polyhit.6.gz"
-    for program in polyhit-edges polyhit-circles polyhit-circles-shown; do
-        echo "l ./usr/share/man/man6/$program.6.gz"
-    done
+    echo "- ./usr/share/man/man6/polyhit-sim.6.gz"
+    echo "- ./usr/share/doc/polyhit/copyright"
+    echo "- ./usr/share/doc/polyhit/changelog.gz"
     echo "- ./usr/share/applications/polyhit.desktop"
     echo "- ./usr/share/icons/hicolor/scalable/apps/polyhit.svg"
 } | sort > "$work/expected"
 grep -v '^d' "$work/listing" > "$work/files"
-if diff -u "$work/expected" "$work/files"; then pass "the package holds the programs, tools, polygons, manual and desktop entry"; else fail "the package's files"; fi
+if diff -u "$work/expected" "$work/files"; then pass "the package holds the programs, tools, polygons, manuals, copyright, changelog and desktop entry"; else fail "the package's files"; fi
+
+# Debian's own checker, at its default level: no error (E:) and no
+# warning (W:). It says it would rather not run as root; that line is not
+# one of its findings.
+if command -v lintian > /dev/null; then
+    lintian "$deb" > "$work/lintian" 2>&1 || true
+    if grep -q '^[EW]: ' "$work/lintian"; then
+        fail "lintian:"; grep '^[EW]: ' "$work/lintian"
+    else
+        pass "lintian: no error and no warning"
+    fi
+else
+    fail "lintian is not installed (make test-deb installs it)"
+fi
+version=$(dpkg-deb -f "$deb" Version)
+dpkg-deb -x "$deb" "$work/root"
+if [ "$(gzip -dc "$work/root/usr/share/doc/polyhit/changelog.gz" | head -1)" = "polyhit ($version) unstable; urgency=medium" ] &&
+    grep -q '^License: Expat$' "$work/root/usr/share/doc/polyhit/copyright"; then
+    pass "the changelog starts at $version, the copyright names the licence"
+else
+    fail "the changelog's first line or the copyright's licence"
+fi
+for tool in polyhit-edges polyhit-sim-circles; do
+    [ "$("$work/root/usr/games/$tool" --version)" = "$tool $version" ] && pass "$tool --version" ||
+        fail "$tool --version: $("$work/root/usr/games/$tool" --version 2>&1)"
+done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libgif7 libpng16-16 libc6 libstdc++6 fonts-dejavu-core; do
@@ -48,18 +76,17 @@ done
 pass "Depends: $depends"
 
 # The manual page and the desktop entry, as installed.
-dpkg-deb -x "$deb" "$work/root"
 if gzip -dc "$work/root/usr/share/man/man6/polyhit.6.gz" > "$work/polyhit.6" &&
-    grep -q '^\.SH KEYS' "$work/polyhit.6" && grep -q -- '--dir /usr/share/polyhit\|^\.I /usr/share/polyhit' "$work/polyhit.6"; then
+    grep -q '^\.SH KEYS' "$work/polyhit.6" && grep -q -- '--dir /usr/share/games/polyhit\|^\.I /usr/share/games/polyhit' "$work/polyhit.6"; then
     pass "the manual page names the keys and the installed polygons"
 else
     fail "the manual page"
 fi
 if command -v groff > /dev/null; then
     warnings=$(groff -man -ww -z "$work/polyhit.6" 2>&1 || true)
-    [ -z "$warnings" ] && pass "the manual page formats without warnings" || fail "groff: $warnings"
+    [ -z "$warnings" ] && pass "the manual pages format without warnings" || fail "groff: $warnings"
 fi
-grep -qx 'Exec=/usr/bin/polyhit-edges --dir /usr/share/polyhit' "$work/root/usr/share/applications/polyhit.desktop" &&
+grep -qx 'Exec=/usr/games/polyhit-edges --dir /usr/share/games/polyhit' "$work/root/usr/share/applications/polyhit.desktop" &&
     pass "the desktop entry starts polyhit-edges on the installed polygons" || fail "the desktop entry's Exec"
 if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$work/root/usr/share/applications/polyhit.desktop" && pass "desktop-file-validate" || fail "desktop-file-validate"
@@ -82,10 +109,10 @@ trap 'remove; rm -rf "$work"' EXIT
 
 mkdir "$work/empty"
 cd "$work/empty"
-if env -u DISPLAY -u WAYLAND_DISPLAY polyhit-edges --dir /usr/share/polyhit --capture "$work/frames" --frames 60 2> "$work/err"; then
-    polyhit-sim-edges --dir /usr/share/polyhit --frames 60 --raw "$work/sim.raw"
+if env -u DISPLAY -u WAYLAND_DISPLAY /usr/games/polyhit-edges --dir /usr/share/games/polyhit --capture "$work/frames" --frames 60 2> "$work/err"; then
+    /usr/games/polyhit-sim-edges --dir /usr/share/games/polyhit --frames 60 --raw "$work/sim.raw"
     if python3 "$here/compare_frames.py" "$work/frames" "$work/sim.raw" 60; then
-        pass "polyhit-edges --dir /usr/share/polyhit --capture DIR --frames 60 gives the simulation's frames"
+        pass "polyhit-edges --dir /usr/share/games/polyhit --capture DIR --frames 60 gives the simulation's frames"
     else
         fail "the installed program's frames"
     fi
@@ -93,9 +120,9 @@ else
     fail "the installed program: $(cat "$work/err")"
 fi
 status=0
-polyhit-circles --capture "$work/none" --frames 1 2> "$work/err" || status=$?
+/usr/games/polyhit-circles --capture "$work/none" --frames 1 2> "$work/err" || status=$?
 line=$(cat "$work/err")
-expected="polyhit-circles: poly1.txt: cannot open: No such file or directory; the installed default polygons are in /usr/share/polyhit: add --dir /usr/share/polyhit"
+expected="polyhit-circles: poly1.txt: cannot open: No such file or directory; the installed default polygons are in /usr/share/games/polyhit: add --dir /usr/share/games/polyhit"
 [ $status -eq 1 ] && [ "$line" = "$expected" ] && pass "started on no polygons, it names the installed ones" ||
     fail "status $status, said: $line"
 [ ! -e "$work/none" ] || fail "a refused start made $work/none"
@@ -103,6 +130,6 @@ cd /
 
 remove
 trap 'rm -rf "$work"' EXIT
-if [ -e /usr/bin/polyhit-edges ] || [ -e /usr/share/polyhit ]; then fail "apt-get remove left files"; else pass "apt-get remove -y polyhit"; fi
+if [ -e /usr/games/polyhit-edges ] || [ -e /usr/share/games/polyhit ]; then fail "apt-get remove left files"; else pass "apt-get remove -y polyhit"; fi
 [ $failures -eq 0 ] && echo "the Debian package: all checks passed"
 [ $failures -eq 0 ]

@@ -168,6 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "--windowed takes no value"},
         OptionsCase{
             "HelpWithAValue", {"--help=1"}, false, false, false, "", -1, "--help takes no value"},
+        OptionsCase{"VersionWithAValue",
+                    {"--version=2"},
+                    false,
+                    false,
+                    false,
+                    "",
+                    -1,
+                    "--version takes no value"},
         OptionsCase{"UnknownWithAValue",
                     {"--fast=yes"},
                     false,
@@ -287,7 +295,7 @@ TEST(Usage, NamesTheProgramAndEveryOptionAndKey) {
     EXPECT_EQ(usage.rfind("usage: polyhit-circles ", 0), 0u);
     for (const char* option :
          {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR", "--fps N",
-          "--scale integer", "Escape", "Space", "Right or .", "Alt+Enter or F11"}) {
+          "--scale integer", "--version", "Escape", "Space", "Right or .", "Alt+Enter or F11"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The README's commands that need no display (those that run a program or
 # tool from build/release), run as written, with build/release standing for
-# this build's folder and /tmp for a scratch folder of the test's own.
+# this build's folder and /tmp for a scratch folder of the test's own
+# (/tmp first, so that a build folder under /tmp is left as it is).
 # Usage: readme_commands.sh SOURCE_DIR BUILD_DIR
 set -eu
 root=$1
@@ -16,8 +17,8 @@ if [ ! -s "$scratch/commands" ]; then
 fi
 while IFS= read -r line; do
     command=$(printf '%s\n' "$line" |
-        sed -e "s#\.\./build/release/#$build/#g" -e "s#build/release/#$build/#g" \
-            -e "s#/tmp/#$scratch/#g")
+        sed -e "s#/tmp/#$scratch/#g" -e "s#\.\./build/release/#$build/#g" \
+            -e "s#build/release/#$build/#g")
     echo "+ $line"
     if ! (cd "$root" && eval "$command"); then
         echo "the README's command failed: $line" >&2
