@@ -61,5 +61,6 @@ int AppFrame() {
     DisplayFlip();
     DrawOverlayText(counterText, 0, 0, CounterColour, primarySurface);
     OverlaysDrawText(primarySurface);
+    DisplayPresent();
     return 1;
 }

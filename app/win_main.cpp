@@ -14,6 +14,7 @@
 #include "scene/world.h"
 #ifdef _WIN32
 #include "platform/win_command_line.h"
+#include "platform/win_window.h"
 #endif
 
 World* world = nullptr;
@@ -30,6 +31,13 @@ void ReportFailure(const std::string& line) {
 }  // namespace
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+#ifdef _WIN32
+    // The window form, Alt+Enter and the mouse.
+    LRESULT taken = 0;
+    if (TakeWindowMessage(window, message, wParam, lParam, taken)) {
+        return taken;
+    }
+#endif
     switch (message) {
         case WM_CREATE:
             return 0;
@@ -67,7 +75,14 @@ int AppStartup() {
     world->observer = sceneWatchers.Observer();
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();
+#ifdef _WIN32
+        ReportFailure(WindowedDisplay()
+                          ? "cannot open the display in a window"
+                          : "cannot set the screen to 640 x 480 in 256 colours, which "
+                            "the full screen needs; try --windowed");
+#else
         ReportFailure("cannot open the display");
+#endif
         return 0;
     }
     ShowCursor(FALSE);
@@ -122,6 +137,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return ExitFailure;
     }
     mainWindow = window;
+#ifdef _WIN32
+    PrepareWindow(window);
+#endif
     if (AppStartup() == 0) {
         AppShutdown();
         return ExitFailure;

@@ -4,6 +4,9 @@
 
 #include "display/drawing_target.h"
 #include "display/palette_rule.h"
+#ifdef _WIN32
+#include "platform/win_window.h"
+#endif
 
 HWND mainWindow = nullptr;
 LPDIRECTDRAW directDraw = nullptr;
@@ -40,6 +43,105 @@ void FillPaletteTable() {
     }
 }
 
+// The flip at the schedule's next slot, its retries restoring surfaces
+// that were lost (the program was in the background): 1 flipped.
+int FlipPages() {
+    WaitForFlipSlot();
+    for (int attempt = 0; attempt < FlipAttempts; ++attempt) {
+        HRESULT result = primarySurface->Flip(nullptr, DDFLIP_WAIT);
+        if (result == DD_OK) {
+            NoteFlipShown();
+            return 1;
+        }
+        if (result == DDERR_SURFACELOST) {
+            primarySurface->Restore();
+            if (backBuffer != nullptr) {
+                backBuffer->Restore();
+            }
+        }
+    }
+    return 0;
+}
+
+#ifdef _WIN32
+// The frame drawn since the last present: it is flipped (or, in the
+// window, drawn) once its text is on it too.
+bool frameDue = false;
+
+// The window form's two pages, in system memory, with the palette (which
+// gives the text drawn on them its colours): the page drawing goes into
+// and the page shown.
+int OpenWindowedPages(int width, int height, int bitsPerPixel) {
+    if (directDraw->SetCooperativeLevel(mainWindow, DDSCL_NORMAL) != DD_OK) {
+        return 0;
+    }
+    FillPaletteTable();
+    if (directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, paletteTable, &displayPalette,
+                                  nullptr) != DD_OK) {
+        displayPalette = nullptr;
+        return 0;
+    }
+    for (LPDIRECTDRAWSURFACE* page : {&primarySurface, &backBuffer}) {
+        DDSURFACEDESC description;
+        std::memset(&description, 0, sizeof description);
+        description.dwSize = sizeof description;
+        description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        description.dwWidth = static_cast<DWORD>(width);
+        description.dwHeight = static_cast<DWORD>(height);
+        description.ddpfPixelFormat.dwSize = sizeof description.ddpfPixelFormat;
+        description.ddpfPixelFormat.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+        description.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(bitsPerPixel);
+        if (directDraw->CreateSurface(&description, page, nullptr) != DD_OK) {
+            *page = nullptr;
+            return 0;
+        }
+        if ((*page)->SetPalette(displayPalette) != DD_OK) {
+            return 0;
+        }
+    }
+    FillSurface(primarySurface, 0);
+    FillSurface(backBuffer, 0);
+    return 1;
+}
+
+// The frame on the screen: flipped to, or drawn into the window.
+void ShowFrame() {
+    if (WindowedDisplay()) {
+        WaitForFlipSlot();
+        LPDIRECTDRAWSURFACE drawn = backBuffer;
+        backBuffer = primarySurface;
+        primarySurface = drawn;
+        DDSURFACEDESC description;
+        std::memset(&description, 0, sizeof description);
+        description.dwSize = sizeof description;
+        if (primarySurface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr) == DD_OK) {
+            PresentInWindow(mainWindow, static_cast<const uint8_t*>(description.lpSurface),
+                            description.lPitch, paletteTable);
+            primarySurface->Unlock(description.lpSurface);
+            NoteFlipShown();
+        }
+        return;
+    }
+    FlipPages();
+}
+
+// Full screen and window change places between two frames: the display
+// is opened again in the other form, or, failing that, in its old one.
+void SwitchForm() {
+    bool windowed = !WindowedDisplay();
+    DisplayClose();
+    SetWindowedDisplay(mainWindow, windowed);
+    if (DisplayOpen(640, 480, 8) == 0) {
+        DisplayClose();
+        SetWindowedDisplay(mainWindow, !windowed);
+        if (DisplayOpen(640, 480, 8) == 0) {
+            DisplayClose();
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 int DisplayOpen(int width, int height, int bitsPerPixel) {
@@ -47,6 +149,11 @@ int DisplayOpen(int width, int height, int bitsPerPixel) {
         directDraw = nullptr;
         return 0;
     }
+#ifdef _WIN32
+    if (WindowedDisplay()) {
+        return OpenWindowedPages(width, height, bitsPerPixel);
+    }
+#endif
     if (directDraw->SetCooperativeLevel(mainWindow, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT |
                                                         DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX) !=
         DD_OK) {
@@ -92,6 +199,9 @@ int DisplayClose() {
     ReleaseObject(primarySurface);
     ReleaseObject(directDraw);
     lockedPixels = nullptr;
+#ifdef _WIN32
+    frameDue = false;
+#endif
     return 1;
 }
 
@@ -102,21 +212,25 @@ int DisplayFlip() {
     if (primarySurface == nullptr) {
         return 0;
     }
-    WaitForFlipSlot();
-    for (int attempt = 0; attempt < FlipAttempts; ++attempt) {
-        HRESULT result = primarySurface->Flip(nullptr, DDFLIP_WAIT);
-        if (result == DD_OK) {
-            NoteFlipShown();
-            return 1;
-        }
-        if (result == DDERR_SURFACELOST) {
-            primarySurface->Restore();
-            if (backBuffer != nullptr) {
-                backBuffer->Restore();
-            }
-        }
+#ifdef _WIN32
+    frameDue = true;
+    return 1;
+#else
+    return FlipPages();
+#endif
+}
+
+int DisplayPresent() {
+#ifdef _WIN32
+    if (frameDue && primarySurface != nullptr) {
+        frameDue = false;
+        ShowFrame();
     }
-    return 0;
+    if (TakeFormSwitch() && mainWindow != nullptr) {
+        SwitchForm();
+    }
+#endif
+    return 1;
 }
 
 int FillSurface(LPDIRECTDRAWSURFACE surface, int colour) {
@@ -171,6 +285,12 @@ int UnlockBackBuffer() {
 }
 
 int DrawOverlayText(const char* text, int x, int y, int colour, LPDIRECTDRAWSURFACE surface) {
+#ifdef _WIN32
+    // Text for the page just flipped goes onto it before it is shown.
+    if (frameDue && surface == primarySurface) {
+        surface = backBuffer;
+    }
+#endif
     HDC dc = nullptr;
     if (surface == nullptr || surface->GetDC(&dc) != DD_OK) {
         return 0;

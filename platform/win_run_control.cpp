@@ -1,18 +1,17 @@
 // The user's decisions about the run on Windows: the polygon files are read
 // from --dir's folder or the working folder, a refusal is shown as it is,
 // --show and --events are taken from the command line, the run ends after
-// --frames' frames, and Space, Right and '.' pause and step through
-// GetAsyncKeyState while the program's window is in front. The window's
+// --frames' frames, Space, Right and '.' pause and step and C, X, I and H
+// show or hide the overlays, read through GetAsyncKeyState while the
+// program's window is in front, and the mouse comes from the window's
+// messages (platform/win_window.h), in either form. The window's
 // title, which the taskbar and Alt+Tab show, names the program first once
 // its window is in front, and says when it is paused; the window is still
 // made with the title the program gives.
-// Full screen is the exclusive display mode the program owns, so there is
-// no window to switch to.
 //
 // Limits: a key is read once a frame, so two presses within one frame
-// count as one.
-// Depends on: Win32 USER (GetAsyncKeyState, the foreground window, the
-// window's text).
+// count as one; an overlay's letter with Ctrl or Alt held is not its key.
+// Depends on: Win32 USER (GetAsyncKeyState, the window's text).
 #include <windows.h>
 
 #include <string>
@@ -20,6 +19,7 @@
 #include "platform/pause_state.h"
 #include "platform/run_control.h"
 #include "platform/win_command_line.h"
+#include "platform/win_window.h"
 
 namespace {
 
@@ -63,11 +63,16 @@ class KeyPresses {
     bool wasDown_ = false;
 };
 
+constexpr size_t OverlayCount = sizeof OverlayNames / sizeof OverlayNames[0];
+
 struct RunControl {
     platform::PauseState pause;
     KeyPresses space{VK_SPACE};
     KeyPresses right{VK_RIGHT};
     KeyPresses period{VK_OEM_PERIOD};
+    KeyPresses overlays[OverlayCount] = {
+        KeyPresses(OverlayNames[0].virtualKey), KeyPresses(OverlayNames[1].virtualKey),
+        KeyPresses(OverlayNames[2].virtualKey), KeyPresses(OverlayNames[3].virtualKey)};
     bool titled = false;
     long frames = 0;  // frames begun, for --frames
 };
@@ -95,15 +100,13 @@ bool MotionRunsThisFrame() {
     if (limit > 0 && ++control.frames == limit) {
         PostQuitMessage(0);
     }
-    HWND front = GetForegroundWindow();
-    bool ours =
-        front != nullptr && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
+    bool ours = WindowInFront();
     int toggles = control.space.Take(ours);
     int steps = control.right.Take(ours) + control.period.Take(ours);
     bool wasPaused = control.pause.paused();
     bool runs = control.pause.Frame(toggles, steps);
     if (ours && (!control.titled || control.pause.paused() != wasPaused)) {
-        SetWindowTextW(front, ShownTitle(control.pause.paused()).c_str());
+        SetWindowTextW(ProgramWindow(), ShownTitle(control.pause.paused()).c_str());
         control.titled = true;
     }
     return runs;
@@ -117,10 +120,17 @@ unsigned RequestedOverlays() {
     return CommandLineOptions().show;
 }
 
-// No overlay keys on Windows yet.
-
 unsigned OverlayKeyToggles() {
-    return 0;
+    RunControl& control = TheRunControl();
+    bool ours = WindowInFront() && (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0 &&
+                (GetAsyncKeyState(VK_MENU) & 0x8000) == 0;
+    unsigned toggles = 0;
+    for (size_t i = 0; i < OverlayCount; ++i) {
+        if (control.overlays[i].Take(ours) != 0) {
+            toggles ^= OverlayNames[i].bit;
+        }
+    }
+    return toggles;
 }
 
 void NoteOverlaysShown(unsigned overlays) {
@@ -133,5 +143,5 @@ const char* EventsFile() {
 }
 
 PagePointer ReadPagePointer() {
-    return PagePointer();
+    return TakeWindowPointer();
 }
