@@ -2,16 +2,15 @@
 // from --dir's folder or the working folder, a refusal is shown as it is,
 // --show and --events are taken from the command line, the run ends after
 // --frames' frames, Space, Right and '.' pause and step and C, X, I and H
-// show or hide the overlays, read through GetAsyncKeyState while the
-// program's window is in front, and the mouse comes from the window's
-// messages (platform/win_window.h), in either form. The window's
+// show or hide the overlays, counted from the window's key messages, and
+// the mouse comes from the window's messages (platform/win_window.h), in
+// either form. The window's
 // title, which the taskbar and Alt+Tab show, names the program first once
 // its window is in front, and says when it is paused; the window is still
 // made with the title the program gives.
 //
-// Limits: a key is read once a frame, so two presses within one frame
-// count as one; an overlay's letter with Ctrl or Alt held is not its key.
-// Depends on: Win32 USER (GetAsyncKeyState, the window's text).
+// Limits: an overlay's letter with Ctrl or Alt held is not its key.
+// Depends on: Win32 USER (the window's text).
 #include <windows.h>
 
 #include <string>
@@ -45,34 +44,8 @@ std::wstring ShownTitle(bool paused) {
     return title;
 }
 
-// Presses of one key, seen as the key going down between two frames (or
-// pressed and released since the last read).
-class KeyPresses {
-  public:
-    explicit KeyPresses(int key) : key_(key) {}
-    int Take(bool ours) {
-        SHORT state = GetAsyncKeyState(key_);
-        bool down = (state & 0x8000) != 0;
-        bool pressed = ours && ((down && !wasDown_) || (!down && (state & 0x0001) != 0));
-        wasDown_ = down;
-        return pressed ? 1 : 0;
-    }
-
-  private:
-    int key_;
-    bool wasDown_ = false;
-};
-
-constexpr size_t OverlayCount = sizeof OverlayNames / sizeof OverlayNames[0];
-
 struct RunControl {
     platform::PauseState pause;
-    KeyPresses space{VK_SPACE};
-    KeyPresses right{VK_RIGHT};
-    KeyPresses period{VK_OEM_PERIOD};
-    KeyPresses overlays[OverlayCount] = {
-        KeyPresses(OverlayNames[0].virtualKey), KeyPresses(OverlayNames[1].virtualKey),
-        KeyPresses(OverlayNames[2].virtualKey), KeyPresses(OverlayNames[3].virtualKey)};
     bool titled = false;
     long frames = 0;  // frames begun, for --frames
 };
@@ -101,8 +74,8 @@ bool MotionRunsThisFrame() {
         PostQuitMessage(0);
     }
     bool ours = WindowInFront();
-    int toggles = control.space.Take(ours);
-    int steps = control.right.Take(ours) + control.period.Take(ours);
+    int toggles = TakeKeyPresses(VK_SPACE);
+    int steps = TakeKeyPresses(VK_RIGHT) + TakeKeyPresses(VK_OEM_PERIOD);
     bool wasPaused = control.pause.paused();
     bool runs = control.pause.Frame(toggles, steps);
     if (ours && (!control.titled || control.pause.paused() != wasPaused)) {
@@ -121,13 +94,10 @@ unsigned RequestedOverlays() {
 }
 
 unsigned OverlayKeyToggles() {
-    RunControl& control = TheRunControl();
-    bool ours = WindowInFront() && (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0 &&
-                (GetAsyncKeyState(VK_MENU) & 0x8000) == 0;
     unsigned toggles = 0;
-    for (size_t i = 0; i < OverlayCount; ++i) {
-        if (control.overlays[i].Take(ours) != 0) {
-            toggles ^= OverlayNames[i].bit;
+    for (const OverlayName& overlay : OverlayNames) {
+        if (TakeKeyPresses(overlay.virtualKey) % 2 != 0) {
+            toggles ^= overlay.bit;
         }
     }
     return toggles;

@@ -357,6 +357,8 @@ struct WindowState {
     bool windowed = false;
     bool switchAsked = false;
     int front = -1;  // -1 until the first activation message
+    // Presses of the keys counted, by virtual key.
+    int presses[256] = {};
     Place place;
     bool placeRead = false;
     bool placeChanged = false;  // the window form was shown: the place is to be kept
@@ -502,6 +504,16 @@ void PrepareWindow(HWND window) {
     }
 }
 
+int TakeKeyPresses(int virtualKey) {
+    WindowState& s = State();
+    if (virtualKey < 0 || virtualKey >= 256) {
+        return 0;
+    }
+    int presses = s.presses[virtualKey];
+    s.presses[virtualKey] = 0;
+    return presses;
+}
+
 HWND ProgramWindow() {
     return State().window;
 }
@@ -538,6 +550,10 @@ bool TakeWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
                 s.switchAsked = repeat ? s.switchAsked : !s.switchAsked;
                 result = 0;
                 return true;
+            }
+            if (!repeat && wParam < 256 && (GetKeyState(VK_CONTROL) & 0x8000) == 0) {
+                int key = wParam == VK_DECIMAL ? VK_OEM_PERIOD : static_cast<int>(wParam);
+                s.presses[key] += s.presses[key] < 1000 ? 1 : 0;
             }
             return false;
         case WM_ACTIVATEAPP:

@@ -32,6 +32,10 @@ void SetWindowedDisplay(HWND window, bool windowed);
 void PrepareWindow(HWND window);
 // The window's messages this layer answers; false for the others.
 bool TakeWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// The presses of a key (VK_SPACE, VK_RIGHT, VK_OEM_PERIOD, or an overlay's
+// letter) since the last call, from the window's key messages: auto-repeat
+// and letters with Ctrl or Alt held do not count.
+int TakeKeyPresses(int virtualKey);
 // The main window PrepareWindow was given.
 HWND ProgramWindow();
 // Whether the program's window has the keyboard, as its messages last said.
