@@ -26,6 +26,11 @@ renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
   folder missing a file names it; --dir, --frames and --events give the
   Linux simulation tool's events on the same polygons;
 - resources: each program holds the page's icon and a version resource.
+- window: on a larger desktop of its own, --windowed shows the page at the
+  place and size the settings file keeps, scaled to the largest 4:3 fit
+  inside its dim frame, with the counter; Alt+Enter takes it to the full
+  screen and back to the same place, the scene going on; Escape ends it
+  and the place is written back; at most 10 % of a core.
 
 Figures (CPU, peak memory of the program and of Wine's own processes) are
 printed for the performance notes.
@@ -469,14 +474,14 @@ def test_command_line(wine, build, linux, runs):
     result = wine.run(exe, ["--help"], folder)
     usage = result.stdout.decode(errors="replace")
     check(result.returncode == 0 and usage.startswith(f"usage: {program} [--dir DIR]")
-          and "--version" in usage and "--windowed" not in usage,
+          and "--version" in usage and "--windowed" in usage and "Alt+Enter" in usage,
           "--help: the Windows usage, status 0", repr(usage[:80]))
 
     # Refusals: a message box with the line, on standard error too, status 2.
     refusals = [
         (["--fps", "0"], "--fps needs a whole number from 1 to 1000; try --help"),
         (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud); try --help"),
-        (["--windowed"], "--windowed is not yet on Windows; try --help"),
+        (["--scale", "odd"], "--scale needs sharp or integer; try --help"),
         (["--version=2"], "--version takes no value; try --help"),
     ]
     for args, line in refusals:
@@ -507,6 +512,129 @@ def test_command_line(wine, build, linux, runs):
     check(result.returncode == 0 and got == expected and expected.count(b"\n") > 10,
           f"--dir --frames {frames} --events: the Linux simulation tool's events",
           f"status {result.returncode}, {len(got)} of {len(expected)} bytes")
+
+
+DESKTOP_BLUE = (37, 111, 149)
+FRAME_GREY = (64, 64, 64)
+
+
+def bounding_box(rgb, width, height, wanted):
+    """The smallest (x0, y0, x1, y1) holding every pixel of the colour."""
+    wanted = bytes(wanted)
+    xs, ys = [], []
+    for y in range(height):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        start = row.find(wanted)
+        while start >= 0:
+            if start % 3 == 0:
+                xs.append(start // 3)
+                ys.append(y)
+                break
+            start = row.find(wanted, start + 1)
+        end = row.rfind(wanted)
+        while end >= 0:
+            if end % 3 == 0:
+                xs.append(end // 3)
+                break
+            end = row.rfind(wanted, 0, end)
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+
+def running_exe(name, prefix):
+    """The process of the Wine prefix whose command is the program."""
+    wanted = b"WINEPREFIX=" + str(prefix).encode()
+    for entry in Path("/proc").iterdir():
+        try:
+            command = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
+            ours = wanted in (entry / "environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if entry.name.isdigit() and ours and command.replace("\\", "/").rsplit("/", 1)[-1] == name:
+            return int(entry.name)
+    return None
+
+
+def whole_screenshot(env, path, width=1024, height=768):
+    subprocess.run(["import", "-window", "root", str(path)], env=env, check=True)
+    return subprocess.run(["convert", str(path), "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
+
+
+def alt_enter(env):
+    xdotool(env, "keydown", "alt")
+    press(env, "Return")
+    xdotool(env, "keyup", "alt")
+
+
+def test_window(wine, build, runs):
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "window", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    roaming = next(wine.prefix.glob("drive_c/users/*/AppData/Roaming"))
+    settings = roaming / "polyhit" / "window.ini"
+    settings.parent.mkdir(parents=True, exist_ok=True)
+    # A window a person left wider than 4:3, away from the desktop's corner.
+    kept = "left=120\ntop=40\nwidth=880\nheight=640\nmaximized=0\n"
+    settings.write_text(kept)
+    env = wine.env
+    # Explorer's desktop of 1024 x 768 holds the window; the full screen
+    # makes it 640 x 480 while it lasts.
+    process = subprocess.Popen(["wine", "explorer", "/desktop=polyhit-window,1024x768", f"{program}.exe",
+                                "--windowed"], cwd=folder, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not check(focus_window(env, "^(.+ )?Dusk Game Console$"), "window: it shows"):
+            return
+        time.sleep(1.5)
+        rgb = whole_screenshot(env, folder / "window.png")
+        frame = bounding_box(rgb, 1024, 768, FRAME_GREY)
+        page = (frame[0] + 1, frame[1] + 1, frame[2] - 1, frame[3] - 1) if frame else None
+        size = (page[2] - page[0], page[3] - page[1]) if page else (0, 0)
+        # The frame is clipped where the page reaches the client area's edge.
+        check(page is not None and size[0] > 640 and abs(size[0] * 3 - size[1] * 4) <= 12,
+              "window: the page scaled up to a 4:3 fit, in its dim frame", f"page {page}")
+        check(count_colour(rgb, DESKTOP_BLUE, 1024, (0, 0, 100, 768)) > 10000,
+              "window: at the kept place, the desktop beside it")
+        if page:
+            greenish = sum(1 for i in range(0, len(rgb), 3)
+                           if rgb[i + 1] > 100 and rgb[i] < 80 and rgb[i + 2] < 80)
+            reddish = 0
+            for y in range(page[1], page[1] + 30):
+                row = rgb[(y * 1024 + page[0]) * 3:(y * 1024 + page[0] + 60) * 3]
+                reddish += sum(1 for i in range(0, len(row), 3) if row[i] > 150 and row[i + 1] < 80)
+            check(greenish > 500, "window: the polygons", f"{greenish} green pixels")
+            check(reddish > 10, "window: the counter in the page's corner", f"{reddish} red pixels")
+        pid = wait_for(lambda: running_exe(f"{program}.exe", wine.prefix), 5)
+        if pid:
+            start_cpu, start_wall = cpu_seconds(pid), time.monotonic()
+            time.sleep(5.0)
+            cpu = 100 * (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start_wall)
+            check(cpu <= 10, "window: at most 10 % of a core", f"{cpu:.1f} %")
+            print(f"  {program}.exe in its window: {cpu:.1f} % CPU")
+
+        alt_enter(env)
+        time.sleep(2.0)
+        full = whole_screenshot(env, folder / "full-screen.png")
+        check(count_colour(full, DESKTOP_BLUE, 1024, (0, 0, 640, 480)) == 0
+              and count_colour(full, GREEN_EDGE, 1024, (0, 0, 640, 480)) > 300,
+              "Alt+Enter: the window becomes the full screen")
+        time.sleep(0.5)
+        moved = whole_screenshot(env, folder / "full-screen-2.png")
+        check(moved != full, "Alt+Enter: the scene goes on in the full screen")
+        alt_enter(env)
+        time.sleep(2.0)
+        back = whole_screenshot(env, folder / "window-again.png")
+        check(bounding_box(back, 1024, 768, FRAME_GREY) == frame,
+              "Alt+Enter again: the window, at the same place and size", f"{bounding_box(back, 1024, 768, FRAME_GREY)}")
+        focus_window(env, "^(.+ )?Dusk Game Console$")
+        press(env, "Escape")
+        ended = wait_for(lambda: pid is None or cpu_seconds(pid) is None, 5)
+        check(ended, "window: Escape ends it")
+        check(settings.exists() and settings.read_text() == kept,
+              "window: its place written back to the settings file", repr(settings.read_text()[:80]
+                                                                          if settings.exists() else None))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def icon_images(path):
@@ -548,6 +676,7 @@ def main():
             wine.prepare()
             test_screen_and_pacing(wine, build, runs)
             test_pause_and_step(wine, build, runs)
+            test_window(wine, build, runs)
             test_message_box(wine, build, runs)
             test_command_line(wine, build, linux, runs)
             test_same_frames(wine, build, linux, runs)
