@@ -190,6 +190,9 @@ class Presenter {
         }
     }
 
+    // Drawn whole at the next present (the window's size changed).
+    void Invalidate() { redraw_ = true; }
+
     void Forget() {
         shown_ = std::vector<uint8_t>();
         scaled_ = std::vector<uint32_t>();
@@ -467,6 +470,9 @@ void GiveForm(HWND window, bool windowed) {
         PlaceWindow(window);
         State().placeChanged = true;
     } else {
+        if (IsZoomed(window)) {
+            ShowWindow(window, SW_RESTORE);
+        }
         SetWindowLongPtrW(window, GWL_STYLE, FullScreenStyle);
         SetWindowPos(window, HWND_TOP, 0, 0, PageWidth, PageHeight,
                      SWP_FRAMECHANGED | SWP_SHOWWINDOW);
@@ -596,7 +602,7 @@ bool TakeWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
             s.pointer.held = false;
             return false;
         case WM_SIZE:
-            s.presenter.Forget();
+            s.presenter.Invalidate();
             return false;
         case WM_ERASEBKGND:
             if (s.windowed) {

@@ -30,7 +30,8 @@ renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
   place and size the settings file keeps, scaled to the largest 4:3 fit
   inside its dim frame, with the counter; Alt+Enter takes it to the full
   screen and back to the same place, the scene going on; Escape ends it
-  and the place is written back; at most 10 % of a core.
+  and the place is written back; at most 10 % of a core. A kept place off
+  every monitor opens in the middle of the main one.
 
 Figures (CPU, peak memory of the program and of Wine's own processes) are
 printed for the performance notes.
@@ -473,7 +474,7 @@ def test_command_line(wine, build, linux, runs):
           "--version: the name and the project's version", repr(result.stdout[:80]))
     result = wine.run(exe, ["--help"], folder)
     usage = result.stdout.decode(errors="replace")
-    check(result.returncode == 0 and usage.startswith(f"usage: {program} [--dir DIR]")
+    check(result.returncode == 0 and usage.startswith(f"usage: {program} [--windowed] [--scale sharp|integer]")
           and "--version" in usage and "--windowed" in usage and "Alt+Enter" in usage,
           "--help: the Windows usage, status 0", repr(usage[:80]))
 
@@ -565,21 +566,31 @@ def alt_enter(env):
     xdotool(env, "keyup", "alt")
 
 
-def test_window(wine, build, runs):
-    program = "polyhit-edges"
-    folder = fresh_folder(runs / "window", ROOT / "data", [build / "builds" / f"{program}.exe"])
+def window_settings(wine, text):
+    """The settings file of the prefix's user, holding text."""
     roaming = next(wine.prefix.glob("drive_c/users/*/AppData/Roaming"))
     settings = roaming / "polyhit" / "window.ini"
     settings.parent.mkdir(parents=True, exist_ok=True)
+    settings.write_text(text)
+    return settings
+
+
+def start_in_window(wine, folder, program, args=("--windowed",)):
+    """The program on a desktop of 1024 x 768 of explorer's, which holds
+    the window (the full screen makes it 640 x 480 while it lasts)."""
+    return subprocess.Popen(["wine", "explorer", "/desktop=polyhit-window,1024x768", f"{program}.exe"]
+                            + list(args), cwd=folder, env=wine.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def test_window(wine, build, runs):
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "window", ROOT / "data", [build / "builds" / f"{program}.exe"])
     # A window a person left wider than 4:3, away from the desktop's corner.
     kept = "left=120\ntop=40\nwidth=880\nheight=640\nmaximized=0\n"
-    settings.write_text(kept)
+    settings = window_settings(wine, kept)
     env = wine.env
-    # Explorer's desktop of 1024 x 768 holds the window; the full screen
-    # makes it 640 x 480 while it lasts.
-    process = subprocess.Popen(["wine", "explorer", "/desktop=polyhit-window,1024x768", f"{program}.exe",
-                                "--windowed"], cwd=folder, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = start_in_window(wine, folder, program)
     try:
         if not check(focus_window(env, "^(.+ )?Dusk Game Console$"), "window: it shows"):
             return
@@ -637,6 +648,33 @@ def test_window(wine, build, runs):
             process.wait()
 
 
+def test_window_off_every_monitor(wine, build, runs):
+    """A kept place no monitor shows: the window opens in the middle of
+    the main one, at its kept size."""
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "window-off", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    window_settings(wine, "left=30000\ntop=-30000\nwidth=500\nheight=400\nmaximized=0\n")
+    process = start_in_window(wine, folder, program, ["--windowed", "--scale", "integer"])
+    try:
+        if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), "window off every monitor: it shows"):
+            return
+        time.sleep(1.5)
+        rgb = whole_screenshot(wine.env, folder / "window.png")
+        blue = count_colour(rgb, DESKTOP_BLUE, 1024, (0, 0, 1024, 768))
+        # 500 x 400 of the desktop's 1024 x 768 are the window's.
+        check(abs(blue - (1024 * 768 - 500 * 400)) < 2000
+              and count_colour(rgb, DESKTOP_BLUE, 1024, (262, 184, 762, 584)) == 0,
+              "window off every monitor: in the middle of the main one, at its kept size",
+              f"{blue} desktop pixels")
+        focus_window(wine.env, "^(.+ )?Dusk Game Console$")
+        press(wine.env, "Escape")
+        wait_for(lambda: running_exe(f"{program}.exe", wine.prefix) is None, 5)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def icon_images(path):
     """The images of an .ico file, as an .exe's icon resources hold them."""
     data = path.read_bytes()
@@ -677,6 +715,7 @@ def main():
             test_screen_and_pacing(wine, build, runs)
             test_pause_and_step(wine, build, runs)
             test_window(wine, build, runs)
+            test_window_off_every_monitor(wine, build, runs)
             test_message_box(wine, build, runs)
             test_command_line(wine, build, linux, runs)
             test_same_frames(wine, build, linux, runs)
