@@ -32,6 +32,8 @@ renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
   screen and back to the same place, the scene going on; Escape ends it
   and the place is written back; at most 10 % of a core. A kept place off
   every monitor opens in the middle of the main one.
+- away and back: the full screen with another program in front, then
+  brought back, shows the scene again, going on.
 
 Figures (CPU, peak memory of the program and of Wine's own processes) are
 printed for the performance notes.
@@ -566,6 +568,47 @@ def alt_enter(env):
     xdotool(env, "keyup", "alt")
 
 
+def test_away_and_back(wine, build, runs):
+    """Another program takes the front from the full screen (which Wine
+    then minimizes, giving the desktop its mode back) and the user comes
+    back to it: the picture is back, the scene going on."""
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "away", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    process = wine.start(folder / f"{program}.exe", [], folder)
+    other = None
+    try:
+        if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), "away and back: it shows"):
+            return
+        time.sleep(1.0)
+        other = subprocess.Popen(["wine", "notepad"], env=wine.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        gone = wait_for(lambda: count_colour(screenshot(wine.env, folder / "away.png"), DESKTOP_BLUE) > 10000, 10,
+                        0.5)
+        check(gone, "away: another program in front, the desktop shows")
+        back = wine.run(build / "tests" / "windows" / "bring_to_front.exe", ["Dusk Game Console"], folder)
+        time.sleep(2.0)
+        first = screenshot(wine.env, folder / "back-1.png")
+        time.sleep(0.5)
+        second = screenshot(wine.env, folder / "back-2.png")
+        check(back.returncode == 0 and count_colour(first, GREEN_EDGE) > 300
+              and count_colour(first, DESKTOP_BLUE) == 0 and scene_of(first) != scene_of(second),
+              "back: the picture again, the scene going on",
+              f"{count_colour(first, GREEN_EDGE)} green, {count_colour(first, DESKTOP_BLUE)} desktop pixels")
+        press(wine.env, "Escape")
+        try:
+            status = process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            status = None
+        check(status == 0, "back: Escape ends it with status 0", f"status {status}")
+    finally:
+        for running in (process, other):
+            if running is not None and running.poll() is None:
+                running.kill()
+                running.wait()
+        subprocess.run(["wine", "taskkill", "/IM", "notepad.exe", "/F"], env=wine.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+
 def window_settings(wine, text):
     """The settings file of the prefix's user, holding text."""
     roaming = next(wine.prefix.glob("drive_c/users/*/AppData/Roaming"))
@@ -716,6 +759,7 @@ def main():
             test_pause_and_step(wine, build, runs)
             test_window(wine, build, runs)
             test_window_off_every_monitor(wine, build, runs)
+            test_away_and_back(wine, build, runs)
             test_message_box(wine, build, runs)
             test_command_line(wine, build, linux, runs)
             test_same_frames(wine, build, linux, runs)
