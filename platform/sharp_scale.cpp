@@ -90,6 +90,29 @@ std::vector<SharpScale::Tap> SharpScale::Taps(int size, int pageSize, int factor
     return taps;
 }
 
+PageFit FitPage(int width, int height, bool integerScale) {
+    PageFit fit;
+    int w = 0;
+    int h = 0;
+    int whole = std::min(width / PageWidth, height / PageHeight);
+    if (integerScale && whole >= 1) {
+        w = PageWidth * whole;
+        h = PageHeight * whole;
+    } else {
+        // Up to the next whole factor, then down to that.
+        int unit = std::min(width / 4, height / 3);
+        w = unit * 4;
+        h = unit * 3;
+        if (!integerScale && w % PageWidth != 0) {
+            fit.factor = (w + PageWidth - 1) / PageWidth;
+        }
+    }
+    int x = (width - w) / 2;
+    int y = (height - h) / 2;
+    fit.page = PixelArea{x, y, x + w, y + h};
+    return fit;
+}
+
 void SharpScale::Configure(int width, int height, int factor) {
     columns_ = Taps(width, PageWidth, factor);
     rows_ = Taps(height, PageHeight, factor);

@@ -9,7 +9,7 @@
 // its window is in front, and says when it is paused; the window is still
 // made with the title the program gives.
 //
-// Limits: an overlay's letter with Ctrl or Alt held is not its key.
+// Limits: a key pressed with Ctrl or Alt held is not counted.
 // Depends on: Win32 USER (the window's text).
 #include <windows.h>
 

@@ -35,34 +35,17 @@ constexpr DWORD PointerStillMs = 2000;
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 constexpr DWORD FullScreenStyle = WS_POPUP | WS_VISIBLE;
 
-// Where the page goes in an output of width x height, as on Linux: the
-// largest whole factor with --scale integer, else exactly 4:3, up to the
-// next whole factor and smoothly down (factor 0 when no smooth step is
-// needed: a whole factor, or less than the page).
+// Where the page goes in an output of width x height, as on Linux.
 struct Layout {
     RECT page{0, 0, 0, 0};
     int factor = 0;
 };
 
 Layout Fit(int width, int height, bool integerScale) {
+    platform::PageFit fit = platform::FitPage(width, height, integerScale);
     Layout layout;
-    int w = 0;
-    int h = 0;
-    int whole = std::min(width / PageWidth, height / PageHeight);
-    if (integerScale && whole >= 1) {
-        w = PageWidth * whole;
-        h = PageHeight * whole;
-    } else {
-        int unit = std::min(width / 4, height / 3);
-        w = unit * 4;
-        h = unit * 3;
-        if (!integerScale && w % PageWidth != 0) {
-            layout.factor = (w + PageWidth - 1) / PageWidth;
-        }
-    }
-    int x = (width - w) / 2;
-    int y = (height - h) / 2;
-    layout.page = RECT{x, y, x + w, y + h};
+    layout.page = RECT{fit.page.x0, fit.page.y0, fit.page.x1, fit.page.y1};
+    layout.factor = fit.factor;
     return layout;
 }
 
