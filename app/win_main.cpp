@@ -23,6 +23,9 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+#ifdef _WIN32
+constexpr UINT_PTR DragTimer = 1;
+#endif
 
 void ReportFailure(const std::string& line) {
     ShowFailureMessage(ProgramName, line.c_str());
@@ -50,6 +53,21 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
+#ifdef _WIN32
+        // While the user drags or resizes the window, Windows runs a loop
+        // of its own; a timer keeps the frames coming meanwhile.
+        case WM_ENTERSIZEMOVE:
+            SetTimer(window, DragTimer, USER_TIMER_MINIMUM, nullptr);
+            return 0;
+        case WM_EXITSIZEMOVE:
+            KillTimer(window, DragTimer);
+            return 0;
+        case WM_TIMER:
+            if (wParam == DragTimer) {
+                AppFrame();
+            }
+            return 0;
+#endif
         default:
             return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -9,8 +9,9 @@
 // monitor is put back on the main one). The window's messages give the
 // mouse over the page and whether the program is in front.
 //
-// Limits: while the user drags the window's border or title bar, Windows
-// runs its own loop and the scene waits until the drag ends.
+// While the user drags the window's border or title bar, Windows runs its
+// own loop; WinMain's window procedure keeps the frames coming then, on a
+// timer.
 // Depends on: Win32 USER and GDI (StretchDIBits), shell (the application
 // data folder).
 #pragma once

@@ -29,8 +29,9 @@ renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
 - window: on a larger desktop of its own, --windowed shows the page at the
   place and size the settings file keeps, scaled to the largest 4:3 fit
   inside its dim frame, with the counter; Alt+Enter takes it to the full
-  screen and back to the same place, the scene going on; Escape ends it
-  and the place is written back; at most 10 % of a core. A kept place off
+  screen and back to the same place, the scene going on; dragged by its
+  title bar, it moves and the scene goes on; Escape ends it and the new
+  place is written back; at most 10 % of a core. A kept place off
   every monitor opens in the middle of the main one.
 - away and back: the full screen with another program in front, then
   brought back, shows the scene again, going on.
@@ -678,13 +679,29 @@ def test_window(wine, build, runs):
         back = whole_screenshot(env, folder / "window-again.png")
         check(bounding_box(back, 1024, 768, FRAME_GREY) == frame,
               "Alt+Enter again: the window, at the same place and size", f"{bounding_box(back, 1024, 768, FRAME_GREY)}")
+        # Dragged by its title bar 20 pixels right and 18 down: Windows's
+        # own loop runs while the button is held, and the scene goes on.
+        focus_window(env, "^(.+ )?Dusk Game Console$")
+        xdotool(env, "mousemove", "400", "52")
+        time.sleep(0.2)
+        xdotool(env, "mousedown", "1")
+        time.sleep(0.3)
+        xdotool(env, "mousemove", "420", "70")
+        time.sleep(0.5)
+        held = whole_screenshot(env, folder / "dragged-1.png")
+        time.sleep(0.5)
+        later = whole_screenshot(env, folder / "dragged-2.png")
+        xdotool(env, "mouseup", "1")
+        moved = (frame[0] + 20, frame[1] + 18, frame[2] + 20, frame[3] + 18) if frame else None
+        check(bounding_box(later, 1024, 768, FRAME_GREY) == moved and held != later,
+              "window: dragged, it moves and the scene goes on meanwhile")
         focus_window(env, "^(.+ )?Dusk Game Console$")
         press(env, "Escape")
         ended = wait_for(lambda: pid is None or cpu_seconds(pid) is None, 5)
         check(ended, "window: Escape ends it")
-        check(settings.exists() and settings.read_text() == kept,
-              "window: its place written back to the settings file", repr(settings.read_text()[:80]
-                                                                          if settings.exists() else None))
+        check(settings.exists() and settings.read_text() == kept.replace("left=120\ntop=40", "left=140\ntop=58"),
+              "window: its new place written back to the settings file",
+              repr(settings.read_text()[:80] if settings.exists() else None))
     finally:
         if process.poll() is None:
             process.kill()
