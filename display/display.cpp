@@ -1,5 +1,6 @@
 #include "display/display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/drawing_target.h"
@@ -68,6 +69,145 @@ int FlipPages() {
 // window, drawn) once its text is on it too.
 bool frameDue = false;
 
+// The text of the visible page is queued until the present, and drawn
+// through a layer: a page-sized surface holding the texts GDI drew onto a
+// background of one key colour, copied onto the page with that colour as
+// the source key. The layer is drawn again only when the frame's texts
+// differ from the last frame's (the counter: twice a second), so most
+// frames cost one keyed copy instead of a device context, which under
+// Wine copies the whole page in and out. GDI draws text on an 8-bit page
+// without smoothing, so the pixels are those drawing onto the page gives.
+struct QueuedText {
+    char text[128];
+    int x;
+    int y;
+    int colour;
+};
+constexpr int MaxTexts = 16;
+QueuedText queuedTexts[MaxTexts];
+int queuedCount = 0;
+QueuedText layerTexts[MaxTexts];
+int layerCount = -1;  // -1: the layer holds nothing known
+RECT layerArea{0, 0, 0, 0};
+LPDIRECTDRAWSURFACE textLayer = nullptr;
+
+COLORREF TextColour(int colour) {
+    const PALETTEENTRY& entry = paletteTable[colour & 0xFF];
+    return static_cast<COLORREF>(entry.peRed) | (static_cast<COLORREF>(entry.peGreen) << 8) |
+           (static_cast<COLORREF>(entry.peBlue) << 16);
+}
+
+int DrawTextNow(const char* text, int x, int y, int colour, LPDIRECTDRAWSURFACE surface) {
+    HDC dc = nullptr;
+    if (surface == nullptr || surface->GetDC(&dc) != DD_OK) {
+        return 0;
+    }
+    SetTextColor(dc, TextColour(colour));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+    surface->ReleaseDC(dc);
+    return 1;
+}
+
+bool SameTexts(const QueuedText* a, const QueuedText* b, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].colour != b[i].colour ||
+            std::strcmp(a[i].text, b[i].text) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The layer drawn again with the queued texts; false when it cannot be.
+bool DrawLayer() {
+    layerCount = -1;
+    // A key no text is drawn in: its colour differs from every text's.
+    int key = 255;
+    for (; key > 0; --key) {
+        bool used = false;
+        for (int i = 0; i < queuedCount; ++i) {
+            used = used || TextColour(key) == TextColour(queuedTexts[i].colour);
+        }
+        if (!used) {
+            break;
+        }
+    }
+    FillSurface(textLayer, key);
+    DDCOLORKEY colourKey{static_cast<DWORD>(key), static_cast<DWORD>(key)};
+    HDC dc = nullptr;
+    if (textLayer->SetColorKey(DDCKEY_SRCBLT, &colourKey) != DD_OK ||
+        textLayer->GetDC(&dc) != DD_OK) {
+        return false;
+    }
+    // The texts' boxes, with a margin for any overhang, within the page.
+    constexpr int Margin = 4;
+    RECT area{640, 480, 0, 0};
+    SetBkMode(dc, TRANSPARENT);
+    for (int i = 0; i < queuedCount; ++i) {
+        const QueuedText& t = queuedTexts[i];
+        int length = static_cast<int>(std::strlen(t.text));
+        SetTextColor(dc, TextColour(t.colour));
+        TextOutA(dc, t.x, t.y, t.text, length);
+        SIZE size{0, 0};
+        GetTextExtentPoint32A(dc, t.text, length, &size);
+        area.left = std::min<LONG>(area.left, t.x - Margin);
+        area.top = std::min<LONG>(area.top, t.y - Margin);
+        area.right = std::max<LONG>(area.right, t.x + size.cx + Margin);
+        area.bottom = std::max<LONG>(area.bottom, t.y + size.cy + Margin);
+    }
+    textLayer->ReleaseDC(dc);
+    layerArea = RECT{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
+                     std::min<LONG>(area.right, 640), std::min<LONG>(area.bottom, 480)};
+    std::memcpy(layerTexts, queuedTexts, sizeof(QueuedText) * static_cast<size_t>(queuedCount));
+    layerCount = queuedCount;
+    return true;
+}
+
+// The queued texts onto the page about to be shown.
+void DrawQueuedTexts() {
+    int count = queuedCount;
+    if (count == 0 || backBuffer == nullptr) {
+        queuedCount = 0;
+        return;
+    }
+    bool layered =
+        textLayer != nullptr &&
+        ((layerCount == count && SameTexts(queuedTexts, layerTexts, count)) || DrawLayer());
+    queuedCount = 0;
+    bool empty = layerArea.right <= layerArea.left || layerArea.bottom <= layerArea.top;
+    if (layered && (empty || backBuffer->Blt(&layerArea, textLayer, &layerArea,
+                                             DDBLT_KEYSRC | DDBLT_WAIT, nullptr) == DD_OK)) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const QueuedText& t = queuedTexts[i];
+        DrawTextNow(t.text, t.x, t.y, t.colour, backBuffer);
+    }
+}
+
+// The layer, as the pages are: 8 bits with the palette, in system memory.
+void OpenTextLayer(int width, int height, int bitsPerPixel) {
+    DDSURFACEDESC description;
+    std::memset(&description, 0, sizeof description);
+    description.dwSize = sizeof description;
+    description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    description.dwWidth = static_cast<DWORD>(width);
+    description.dwHeight = static_cast<DWORD>(height);
+    description.ddpfPixelFormat.dwSize = sizeof description.ddpfPixelFormat;
+    description.ddpfPixelFormat.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+    description.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(bitsPerPixel);
+    if (directDraw->CreateSurface(&description, &textLayer, nullptr) != DD_OK) {
+        textLayer = nullptr;
+        return;
+    }
+    if (textLayer->SetPalette(displayPalette) != DD_OK) {
+        ReleaseObject(textLayer);
+    }
+    layerCount = -1;
+}
+
 // The window form's two pages, in system memory, with the palette (which
 // gives the text drawn on them its colours): the page drawing goes into
 // and the page shown.
@@ -100,6 +240,7 @@ int OpenWindowedPages(int width, int height, int bitsPerPixel) {
             return 0;
         }
     }
+    OpenTextLayer(width, height, bitsPerPixel);
     FillSurface(primarySurface, 0);
     FillSurface(backBuffer, 0);
     return 1;
@@ -188,12 +329,20 @@ int DisplayOpen(int width, int height, int bitsPerPixel) {
     if (primarySurface->SetPalette(displayPalette) != DD_OK) {
         return 0;
     }
+#ifdef _WIN32
+    OpenTextLayer(width, height, bitsPerPixel);
+#endif
     FillSurface(primarySurface, 0);
     FillSurface(backBuffer, 0);
     return 1;
 }
 
 int DisplayClose() {
+#ifdef _WIN32
+    ReleaseObject(textLayer);
+    layerCount = -1;
+    queuedCount = 0;
+#endif
     ReleaseObject(displayPalette);
     ReleaseObject(backBuffer);
     ReleaseObject(primarySurface);
@@ -224,6 +373,7 @@ int DisplayPresent() {
 #ifdef _WIN32
     if (frameDue && primarySurface != nullptr) {
         frameDue = false;
+        DrawQueuedTexts();
         ShowFrame();
     }
     if (TakeFormSwitch() && mainWindow != nullptr) {
@@ -286,8 +436,17 @@ int UnlockBackBuffer() {
 
 int DrawOverlayText(const char* text, int x, int y, int colour, LPDIRECTDRAWSURFACE surface) {
 #ifdef _WIN32
-    // Text for the page just flipped goes onto it before it is shown.
-    if (frameDue && surface == primarySurface) {
+    // Text for the page just flipped goes onto it before it is shown, at
+    // the present; only what does not fit the queue is drawn at once.
+    if (frameDue && surface == primarySurface && surface != nullptr) {
+        if (queuedCount < MaxTexts && std::strlen(text) < sizeof queuedTexts[0].text) {
+            QueuedText& queued = queuedTexts[queuedCount++];
+            std::strcpy(queued.text, text);
+            queued.x = x;
+            queued.y = y;
+            queued.colour = colour;
+            return 1;
+        }
         surface = backBuffer;
     }
 #endif

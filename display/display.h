@@ -22,7 +22,8 @@ int DisplayClose();
 // Windows the flip waits for DisplayPresent, and the text drawn onto the
 // primary surface before it goes onto the page about to be shown, so that
 // a frame reaches the screen once, text and all (under Wine every change
-// of the visible page costs a whole copy of it).
+// of the visible page costs a whole copy of it); that text is queued and
+// drawn at the present, through a layer kept while it stays the same.
 int DisplayFlip();
 // The frame's end: on Windows the flip (or, in the window form, the page
 // drawn into the window) at the schedule's slot, then the change between
