@@ -28,7 +28,7 @@ constexpr int PageWidth = 640;
 constexpr int PageHeight = 480;
 // The line around the page where it does not fill the output, as on Linux.
 constexpr COLORREF FrameGrey = RGB(0x40, 0x40, 0x40);
-// The window's client area the first time, and the least it may be.
+// The least width and height of the window, and of a kept size.
 constexpr int MinimumSide = 64;
 // Still this long, the pointer hides again.
 constexpr DWORD PointerStillMs = 2000;

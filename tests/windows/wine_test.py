@@ -7,7 +7,10 @@ Everything runs on an Xvfb display and a Wine prefix of the test's own,
 under WINDOWS_BUILD (never the user's ~/.wine). The prefix has a 640 x 480
 virtual desktop (the 8-bit display mode needs one, and with it `wine
 PROGRAM.exe` returns the program's own exit status) and Wine's gdi
-renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
+renderer (Xvfb has no GPU: emulated OpenGL costs a whole core). The
+window runs on a 1024 x 768 desktop of explorer's own (`wine explorer
+/desktop=NAME,1024x768 PROGRAM.exe`), which the full screen makes 640 x 480
+while it lasts.
 
 - screen: each program on the default polygons shows green polygons, red
   circles in polyhit-circles-shown only, and the red counter; Escape,
