@@ -34,5 +34,5 @@ int AppStartup();
 // Releases the display, destroys the World and closes the event log.
 int AppShutdown();
 // One frame: counter, Escape, update (unless paused), clear, lock, draw,
-// unlock, flip, text.
+// unlock, flip, text, present.
 int AppFrame();

@@ -8,6 +8,9 @@
 #include "display/drawing_target.h"
 #include "platform/frame_pacing.h"
 #include "scene/world.h"
+#ifdef _WIN32
+#include "platform/win_window.h"
+#endif
 
 DWORD windowStartTick = 0;
 int32_t framesInWindow = 0;
@@ -37,7 +40,13 @@ int AppFrame() {
         framesInWindow = 0;
         windowStartTick = 0;
     }
-    if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) {
+    bool escape = (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+#ifdef _WIN32
+    // The key's state is the whole system's: Escape typed into another
+    // window is not for the program's window.
+    escape = escape && WindowInFront();
+#endif
+    if (escape) {
         PostMessageA(mainWindow, WM_DESTROY, 0, 0);
     }
     OverlaysFrame();
@@ -65,5 +74,6 @@ int AppFrame() {
     DisplayFlip();
     DrawOverlayText(counterText, 0, 0, CounterColour, primarySurface);
     OverlaysDrawText(primarySurface);
+    DisplayPresent();
     return 1;
 }

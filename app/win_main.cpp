@@ -14,6 +14,7 @@
 #include "scene/world.h"
 #ifdef _WIN32
 #include "platform/win_command_line.h"
+#include "platform/win_window.h"
 #endif
 
 World* world = nullptr;
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+#ifdef _WIN32
+constexpr UINT_PTR DragTimer = 1;
+#endif
 
 void ReportFailure(const std::string& line) {
     ShowFailureMessage(ProgramName, line.c_str());
@@ -30,6 +34,13 @@ void ReportFailure(const std::string& line) {
 }  // namespace
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+#ifdef _WIN32
+    // The window form, Alt+Enter and the mouse.
+    LRESULT taken = 0;
+    if (TakeWindowMessage(window, message, wParam, lParam, taken)) {
+        return taken;
+    }
+#endif
     switch (message) {
         case WM_CREATE:
             return 0;
@@ -42,6 +53,21 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
+#ifdef _WIN32
+        // While the user drags or resizes the window, Windows runs a loop
+        // of its own; a timer keeps the frames coming meanwhile.
+        case WM_ENTERSIZEMOVE:
+            SetTimer(window, DragTimer, USER_TIMER_MINIMUM, nullptr);
+            return 0;
+        case WM_EXITSIZEMOVE:
+            KillTimer(window, DragTimer);
+            return 0;
+        case WM_TIMER:
+            if (wParam == DragTimer) {
+                AppFrame();
+            }
+            return 0;
+#endif
         default:
             return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -67,7 +93,14 @@ int AppStartup() {
     world->observer = sceneWatchers.Observer();
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();
+#ifdef _WIN32
+        ReportFailure(WindowedDisplay()
+                          ? "cannot open the display in a window"
+                          : "cannot set the screen to 640 x 480 in 256 colours, which "
+                            "the full screen needs; try --windowed");
+#else
         ReportFailure("cannot open the display");
+#endif
         return 0;
     }
     ShowCursor(FALSE);
@@ -124,6 +157,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return ExitFailure;
     }
     mainWindow = window;
+#ifdef _WIN32
+    PrepareWindow(window);
+#endif
     if (AppStartup() == 0) {
         AppShutdown();
         return ExitFailure;

@@ -102,24 +102,11 @@ struct Layout {
 
 // The page's place in an output of width x height.
 Layout Fit(int width, int height, bool integerScale) {
+    PageFit fit = FitPage(width, height, integerScale);
+    const PixelArea& p = fit.page;
     Layout layout;
-    int w = 0;
-    int h = 0;
-    int whole = std::min(width / PageWidth, height / PageHeight);
-    if (integerScale && whole >= 1) {
-        w = PageWidth * whole;
-        h = PageHeight * whole;
-    } else {
-        // Exactly 4:3, so that each page pixel gets the same width and
-        // height; up to the next whole factor, then down to that.
-        int unit = std::min(width / 4, height / 3);
-        w = unit * 4;
-        h = unit * 3;
-        if (!integerScale && w % PageWidth != 0) {
-            layout.factor = (w + PageWidth - 1) / PageWidth;
-        }
-    }
-    layout.page = SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
+    layout.page = SDL_Rect{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+    layout.factor = fit.factor;
     return layout;
 }
 

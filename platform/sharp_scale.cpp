@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/backend.h"
-
 namespace platform {
 
 namespace {
+
+// The page's size; this file is built on Windows too, without the
+// stand-in's headers.
+constexpr int PageWidth = 640;
+constexpr int PageHeight = 480;
 
 // p0 and p1 mixed byte by byte, weight 256ths of p1, rounded; two bytes at
 // a time in 16-bit lanes, which 255 * 256 + 128 never overflows.
@@ -85,6 +88,29 @@ std::vector<SharpScale::Tap> SharpScale::Taps(int size, int pageSize, int factor
         }
     }
     return taps;
+}
+
+PageFit FitPage(int width, int height, bool integerScale) {
+    PageFit fit;
+    int w = 0;
+    int h = 0;
+    int whole = std::min(width / PageWidth, height / PageHeight);
+    if (integerScale && whole >= 1) {
+        w = PageWidth * whole;
+        h = PageHeight * whole;
+    } else {
+        // Up to the next whole factor, then down to that.
+        int unit = std::min(width / 4, height / 3);
+        w = unit * 4;
+        h = unit * 3;
+        if (!integerScale && w % PageWidth != 0) {
+            fit.factor = (w + PageWidth - 1) / PageWidth;
+        }
+    }
+    int x = (width - w) / 2;
+    int y = (height - h) / 2;
+    fit.page = PixelArea{x, y, x + w, y + h};
+    return fit;
 }
 
 void SharpScale::Configure(int width, int height, int factor) {

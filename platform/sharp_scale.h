@@ -24,6 +24,18 @@ struct PixelArea {
     int y1 = 0;
 };
 
+// Where the page goes in an output of width x height: with integerScale
+// the largest whole factor that fits, else (or where none fits) exactly
+// 4:3, so that every page pixel is as wide as it is high; centred. factor
+// is the whole factor the page is scaled up by before the smooth step down
+// to the page's size; 0 where no smooth step is needed (a whole factor, or
+// with integerScale).
+struct PageFit {
+    PixelArea page;
+    int factor = 0;
+};
+PageFit FitPage(int width, int height, bool integerScale);
+
 class SharpScale {
   public:
     // An output of width x height pixels (each at least 1), from the page

@@ -2,9 +2,8 @@
 // parser from the process's wide command line, turned into the ANSI code
 // page: the one the C runtime's file names and MessageBoxA take. The
 // programs' manifest makes that UTF-8 on Windows 10 1903 and later, so any
-// folder name works there. The
-// options the exclusive full screen cannot serve yet (--windowed, --scale)
-// and --capture, which is for the Linux programs, are refused by name.
+// folder name works there. --capture, which is for the Linux programs, is
+// refused by name.
 // Depends on: Win32 kernel and shell (GetCommandLineW,
 // CommandLineToArgvW), USER (MessageBoxA).
 #include "platform/win_command_line.h"
@@ -76,10 +75,15 @@ void Tell(const char* program, const std::string& text) {
 
 std::string Usage(const char* program) {
     return std::string("usage: ") + program +
-           " [--dir DIR] [--fps N] [--frames N] [--show LIST]\n"
-           "       [--events FILE] [--help] [--version]\n"
-           "  Shows the polygons on the whole screen, 640 x 480 in 256 colours;\n"
-           "  Escape ends.\n" +
+           " [--windowed] [--scale sharp|integer] [--dir DIR] [--fps N]\n"
+           "       [--frames N] [--show LIST] [--events FILE] [--help] [--version]\n"
+           "  Shows the polygons on the whole screen, 640 x 480 in 256 colours, or in\n"
+           "  a window; Escape ends.\n"
+           "  --windowed       a window instead of the whole screen; its place and size\n"
+           "                   are kept in %APPDATA%\\polyhit\\window.ini\n"
+           "  --scale integer  in the window, scale the page by whole factors only, the\n"
+           "                   rest black; --scale sharp, the default, fills the largest\n"
+           "                   4:3 size\n" +
            platform::FolderAndRateLines + "  --frames N       end after N frames\n" +
            platform::OverlayAndEventLines +
            "  --help           this text\n"
@@ -88,7 +92,10 @@ std::string Usage(const char* program) {
            "Keys:\n"
            "  Escape           end\n"
            "  Space            pause or resume the motion (the frames go on being shown)\n"
-           "  Right or .       while paused: one frame forward\n";
+           "  Right or .       while paused: one frame forward\n"
+           "  C, X, I, H       show or hide the circles, collisions, ids, hud overlays\n"
+           "  Alt+Enter or F11 switch between the whole screen and the window\n"
+           "Mouse: hold the left button on a polygon to carry it; it still collides.\n";
 }
 
 }  // namespace
@@ -110,10 +117,8 @@ bool TakeCommandLine(const char* program, int& status) {
         if (Names(word, "--version") && error.empty()) {
             error = "--version takes no value";
         }
-        for (const char* option : {"--windowed", "--scale", "--capture"}) {
-            if (Names(word, option) && notHere == nullptr) {
-                notHere = option;
-            }
+        if (Names(word, "--capture") && notHere == nullptr) {
+            notHere = "--capture";
         }
         kept.push_back(word);
         if (TakesValue(word) && i + 1 < words.size()) {
@@ -127,9 +132,7 @@ bool TakeCommandLine(const char* program, int& status) {
         argv.push_back(&word[0]);
     }
     if (error.empty() && notHere != nullptr) {
-        error = std::string(notHere) + (std::string(notHere) == "--capture"
-                                            ? " is for the Linux programs only"
-                                            : " is not yet on Windows");
+        error = std::string(notHere) + " is for the Linux programs only";
     }
     platform::Options options;
     if (error.empty()) {

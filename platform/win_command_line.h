@@ -1,5 +1,5 @@
 // The Windows programs' command line: the options of the Linux programs
-// that the exclusive full screen can take (--dir, --fps, --frames, --show,
+// but --capture (--windowed, --scale, --dir, --fps, --frames, --show,
 // --events, --help, --version), read once at start and kept for the rest
 // of the Windows platform layer.
 #pragma once

@@ -1,18 +1,16 @@
 // The user's decisions about the run on Windows: the polygon files are read
 // from --dir's folder or the working folder, a refusal is shown as it is,
 // --show and --events are taken from the command line, the run ends after
-// --frames' frames, and Space, Right and '.' pause and step through
-// GetAsyncKeyState while the program's window is in front. The window's
+// --frames' frames, Space, Right and '.' pause and step and C, X, I and H
+// show or hide the overlays, counted from the window's key messages, and
+// the mouse comes from the window's messages (platform/win_window.h), in
+// either form. The window's
 // title, which the taskbar and Alt+Tab show, names the program first once
 // its window is in front, and says when it is paused; the window is still
 // made with the title the program gives.
-// Full screen is the exclusive display mode the program owns, so there is
-// no window to switch to.
 //
-// Limits: a key is read once a frame, so two presses within one frame
-// count as one.
-// Depends on: Win32 USER (GetAsyncKeyState, the foreground window, the
-// window's text).
+// Limits: a key pressed with Ctrl or Alt held is not counted.
+// Depends on: Win32 USER (the window's text).
 #include <windows.h>
 
 #include <string>
@@ -20,6 +18,7 @@
 #include "platform/pause_state.h"
 #include "platform/run_control.h"
 #include "platform/win_command_line.h"
+#include "platform/win_window.h"
 
 namespace {
 
@@ -45,29 +44,8 @@ std::wstring ShownTitle(bool paused) {
     return title;
 }
 
-// Presses of one key, seen as the key going down between two frames (or
-// pressed and released since the last read).
-class KeyPresses {
-  public:
-    explicit KeyPresses(int key) : key_(key) {}
-    int Take(bool ours) {
-        SHORT state = GetAsyncKeyState(key_);
-        bool down = (state & 0x8000) != 0;
-        bool pressed = ours && ((down && !wasDown_) || (!down && (state & 0x0001) != 0));
-        wasDown_ = down;
-        return pressed ? 1 : 0;
-    }
-
-  private:
-    int key_;
-    bool wasDown_ = false;
-};
-
 struct RunControl {
     platform::PauseState pause;
-    KeyPresses space{VK_SPACE};
-    KeyPresses right{VK_RIGHT};
-    KeyPresses period{VK_OEM_PERIOD};
     bool titled = false;
     long frames = 0;  // frames begun, for --frames
 };
@@ -95,15 +73,13 @@ bool MotionRunsThisFrame() {
     if (limit > 0 && ++control.frames == limit) {
         PostQuitMessage(0);
     }
-    HWND front = GetForegroundWindow();
-    bool ours =
-        front != nullptr && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
-    int toggles = control.space.Take(ours);
-    int steps = control.right.Take(ours) + control.period.Take(ours);
+    bool ours = WindowInFront();
+    int toggles = TakeKeyPresses(VK_SPACE);
+    int steps = TakeKeyPresses(VK_RIGHT) + TakeKeyPresses(VK_OEM_PERIOD);
     bool wasPaused = control.pause.paused();
     bool runs = control.pause.Frame(toggles, steps);
     if (ours && (!control.titled || control.pause.paused() != wasPaused)) {
-        SetWindowTextW(front, ShownTitle(control.pause.paused()).c_str());
+        SetWindowTextW(ProgramWindow(), ShownTitle(control.pause.paused()).c_str());
         control.titled = true;
     }
     return runs;
@@ -117,10 +93,14 @@ unsigned RequestedOverlays() {
     return CommandLineOptions().show;
 }
 
-// No overlay keys on Windows yet.
-
 unsigned OverlayKeyToggles() {
-    return 0;
+    unsigned toggles = 0;
+    for (const OverlayName& overlay : OverlayNames) {
+        if (TakeKeyPresses(overlay.virtualKey) % 2 != 0) {
+            toggles ^= overlay.bit;
+        }
+    }
+    return toggles;
 }
 
 void NoteOverlaysShown(unsigned overlays) {
@@ -133,5 +113,5 @@ const char* EventsFile() {
 }
 
 PagePointer ReadPagePointer() {
-    return PagePointer();
+    return TakeWindowPointer();
 }

@@ -1,12 +1,13 @@
-// The sharp scale drawn from the page, whole or only where the page
-// changed, gives what scaling the whole page up and filtering it down
-// gives, at the window sizes people have.
+// The page's place in an output; and the sharp scale drawn from the page,
+// whole or only where the page changed, gives what scaling the whole page
+// up and filtering it down gives, at the window sizes people have.
 #include "platform/sharp_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -54,6 +55,39 @@ void Redraw(platform::SharpScale& scale, const Picture& picture, std::vector<uin
             const PixelArea& area) {
     scale.Draw(picture.page.data(), PageWidth, picture.colours,
                reinterpret_cast<uint8_t*>(pixels.data()), scale.Width() * 4, scale.Reach(area));
+}
+
+// The page's place in the outputs of the Linux window and the Windows
+// window alike.
+struct FitCase {
+    int width, height;
+    bool integer;
+    PixelArea page;
+    int factor;
+};
+
+TEST(FitPage, LargestFourByThreeOrWholeFactorCentred) {
+    const FitCase cases[] = {
+        {640, 480, false, {0, 0, 640, 480}, 0},        // the page as it is
+        {1280, 960, false, {0, 0, 1280, 960}, 0},      // a whole factor
+        {1024, 768, false, {0, 0, 1024, 768}, 2},      // up by 2, then down
+        {872, 613, false, {28, 0, 844, 612}, 2},       // wider than 4:3
+        {1024, 768, true, {192, 144, 832, 624}, 0},    // whole factors only
+        {1920, 1080, true, {320, 60, 1600, 1020}, 0},  // 2, black around
+        {300, 200, false, {18, 1, 282, 199}, 1},       // below the page
+        {300, 200, true, {18, 1, 282, 199}, 0},        // no whole factor fits
+        {3, 2, false, {1, 1, 1, 1}, 0},                // too small for a pixel
+    };
+    for (const FitCase& c : cases) {
+        platform::PageFit fit = platform::FitPage(c.width, c.height, c.integer);
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.integer ? " integer" : " sharp"));
+        EXPECT_EQ(fit.page.x0, c.page.x0);
+        EXPECT_EQ(fit.page.y0, c.page.y0);
+        EXPECT_EQ(fit.page.x1, c.page.x1);
+        EXPECT_EQ(fit.page.y1, c.page.y1);
+        EXPECT_EQ(fit.factor, c.factor);
+    }
 }
 
 TEST(SharpScale, WholeOutputIsTheLargeImageFilteredDown) {

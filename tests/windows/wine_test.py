@@ -7,7 +7,10 @@ Everything runs on an Xvfb display and a Wine prefix of the test's own,
 under WINDOWS_BUILD (never the user's ~/.wine). The prefix has a 640 x 480
 virtual desktop (the 8-bit display mode needs one, and with it `wine
 PROGRAM.exe` returns the program's own exit status) and Wine's gdi
-renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
+renderer (Xvfb has no GPU: emulated OpenGL costs a whole core). The
+window runs on a 1024 x 768 desktop of explorer's own (`wine explorer
+/desktop=NAME,1024x768 PROGRAM.exe`), which the full screen makes 640 x 480
+while it lasts.
 
 - screen: each program on the default polygons shows green polygons, red
   circles in polyhit-circles-shown only, and the red counter; Escape,
@@ -26,6 +29,15 @@ renderer (Xvfb has no GPU: emulated OpenGL costs a whole core).
   folder missing a file names it; --dir, --frames and --events give the
   Linux simulation tool's events on the same polygons;
 - resources: each program holds the page's icon and a version resource.
+- window: on a larger desktop of its own, --windowed shows the page at the
+  place and size the settings file keeps, scaled to the largest 4:3 fit
+  inside its dim frame, with the counter; Alt+Enter takes it to the full
+  screen and back to the same place, the scene going on; dragged by its
+  title bar, it moves and the scene goes on; Escape ends it and the new
+  place is written back; at most 10 % of a core. A kept place off
+  every monitor opens in the middle of the main one.
+- away and back: the full screen with another program in front, then
+  brought back, shows the scene again, going on.
 
 Figures (CPU, peak memory of the program and of Wine's own processes) are
 printed for the performance notes.
@@ -468,15 +480,15 @@ def test_command_line(wine, build, linux, runs):
           "--version: the name and the project's version", repr(result.stdout[:80]))
     result = wine.run(exe, ["--help"], folder)
     usage = result.stdout.decode(errors="replace")
-    check(result.returncode == 0 and usage.startswith(f"usage: {program} [--dir DIR]")
-          and "--version" in usage and "--windowed" not in usage,
+    check(result.returncode == 0 and usage.startswith(f"usage: {program} [--windowed] [--scale sharp|integer]")
+          and "--version" in usage and "--windowed" in usage and "Alt+Enter" in usage,
           "--help: the Windows usage, status 0", repr(usage[:80]))
 
     # Refusals: a message box with the line, on standard error too, status 2.
     refusals = [
         (["--fps", "0"], "--fps needs a whole number from 1 to 1000; try --help"),
         (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud); try --help"),
-        (["--windowed"], "--windowed is not yet on Windows; try --help"),
+        (["--scale", "odd"], "--scale needs sharp or integer; try --help"),
         (["--version=2"], "--version takes no value; try --help"),
     ]
     for args, line in refusals:
@@ -507,6 +519,223 @@ def test_command_line(wine, build, linux, runs):
     check(result.returncode == 0 and got == expected and expected.count(b"\n") > 10,
           f"--dir --frames {frames} --events: the Linux simulation tool's events",
           f"status {result.returncode}, {len(got)} of {len(expected)} bytes")
+
+
+DESKTOP_BLUE = (37, 111, 149)
+FRAME_GREY = (64, 64, 64)
+
+
+def bounding_box(rgb, width, height, wanted):
+    """The smallest (x0, y0, x1, y1) holding every pixel of the colour."""
+    wanted = bytes(wanted)
+    xs, ys = [], []
+    for y in range(height):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        start = row.find(wanted)
+        while start >= 0:
+            if start % 3 == 0:
+                xs.append(start // 3)
+                ys.append(y)
+                break
+            start = row.find(wanted, start + 1)
+        end = row.rfind(wanted)
+        while end >= 0:
+            if end % 3 == 0:
+                xs.append(end // 3)
+                break
+            end = row.rfind(wanted, 0, end)
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+
+def running_exe(name, prefix):
+    """The process of the Wine prefix whose command is the program."""
+    wanted = b"WINEPREFIX=" + str(prefix).encode()
+    for entry in Path("/proc").iterdir():
+        try:
+            command = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
+            ours = wanted in (entry / "environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if entry.name.isdigit() and ours and command.replace("\\", "/").rsplit("/", 1)[-1] == name:
+            return int(entry.name)
+    return None
+
+
+def whole_screenshot(env, path, width=1024, height=768):
+    subprocess.run(["import", "-window", "root", str(path)], env=env, check=True)
+    return subprocess.run(["convert", str(path), "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
+
+
+def alt_enter(env):
+    xdotool(env, "keydown", "alt")
+    press(env, "Return")
+    xdotool(env, "keyup", "alt")
+
+
+def test_away_and_back(wine, build, runs):
+    """Another program takes the front from the full screen (which Wine
+    then minimizes, giving the desktop its mode back) and the user comes
+    back to it: the picture is back, the scene going on."""
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "away", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    process = wine.start(folder / f"{program}.exe", [], folder)
+    other = None
+    try:
+        if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), "away and back: it shows"):
+            return
+        time.sleep(1.0)
+        other = subprocess.Popen(["wine", "notepad"], env=wine.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        gone = wait_for(lambda: count_colour(screenshot(wine.env, folder / "away.png"), DESKTOP_BLUE) > 10000, 10,
+                        0.5)
+        check(gone, "away: another program in front, the desktop shows")
+        back = wine.run(build / "tests" / "windows" / "bring_to_front.exe", ["Dusk Game Console"], folder)
+        time.sleep(2.0)
+        first = screenshot(wine.env, folder / "back-1.png")
+        time.sleep(0.5)
+        second = screenshot(wine.env, folder / "back-2.png")
+        check(back.returncode == 0 and count_colour(first, GREEN_EDGE) > 300
+              and count_colour(first, DESKTOP_BLUE) == 0 and scene_of(first) != scene_of(second),
+              "back: the picture again, the scene going on",
+              f"{count_colour(first, GREEN_EDGE)} green, {count_colour(first, DESKTOP_BLUE)} desktop pixels")
+        press(wine.env, "Escape")
+        try:
+            status = process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            status = None
+        check(status == 0, "back: Escape ends it with status 0", f"status {status}")
+    finally:
+        for running in (process, other):
+            if running is not None and running.poll() is None:
+                running.kill()
+                running.wait()
+        subprocess.run(["wine", "taskkill", "/IM", "notepad.exe", "/F"], env=wine.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+
+def window_settings(wine, text):
+    """The settings file of the prefix's user, holding text."""
+    roaming = next(wine.prefix.glob("drive_c/users/*/AppData/Roaming"))
+    settings = roaming / "polyhit" / "window.ini"
+    settings.parent.mkdir(parents=True, exist_ok=True)
+    settings.write_text(text)
+    return settings
+
+
+def start_in_window(wine, folder, program, args=("--windowed",)):
+    """The program on a desktop of 1024 x 768 of explorer's, which holds
+    the window (the full screen makes it 640 x 480 while it lasts)."""
+    return subprocess.Popen(["wine", "explorer", "/desktop=polyhit-window,1024x768", f"{program}.exe"]
+                            + list(args), cwd=folder, env=wine.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def test_window(wine, build, runs):
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "window", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    # A window a person left wider than 4:3, away from the desktop's corner.
+    kept = "left=120\ntop=40\nwidth=880\nheight=640\nmaximized=0\n"
+    settings = window_settings(wine, kept)
+    env = wine.env
+    process = start_in_window(wine, folder, program)
+    try:
+        if not check(focus_window(env, "^(.+ )?Dusk Game Console$"), "window: it shows"):
+            return
+        time.sleep(1.5)
+        rgb = whole_screenshot(env, folder / "window.png")
+        frame = bounding_box(rgb, 1024, 768, FRAME_GREY)
+        page = (frame[0] + 1, frame[1] + 1, frame[2] - 1, frame[3] - 1) if frame else None
+        size = (page[2] - page[0], page[3] - page[1]) if page else (0, 0)
+        # The frame is clipped where the page reaches the client area's edge.
+        check(page is not None and size[0] > 640 and abs(size[0] * 3 - size[1] * 4) <= 12,
+              "window: the page scaled up to a 4:3 fit, in its dim frame", f"page {page}")
+        check(count_colour(rgb, DESKTOP_BLUE, 1024, (0, 0, 100, 768)) > 10000,
+              "window: at the kept place, the desktop beside it")
+        if page:
+            greenish = sum(1 for i in range(0, len(rgb), 3)
+                           if rgb[i + 1] > 100 and rgb[i] < 80 and rgb[i + 2] < 80)
+            reddish = 0
+            for y in range(page[1], page[1] + 30):
+                row = rgb[(y * 1024 + page[0]) * 3:(y * 1024 + page[0] + 60) * 3]
+                reddish += sum(1 for i in range(0, len(row), 3) if row[i] > 150 and row[i + 1] < 80)
+            check(greenish > 500, "window: the polygons", f"{greenish} green pixels")
+            check(reddish > 10, "window: the counter in the page's corner", f"{reddish} red pixels")
+        pid = wait_for(lambda: running_exe(f"{program}.exe", wine.prefix), 5)
+        if pid:
+            start_cpu, start_wall = cpu_seconds(pid), time.monotonic()
+            time.sleep(5.0)
+            cpu = 100 * (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start_wall)
+            check(cpu <= 10, "window: at most 10 % of a core", f"{cpu:.1f} %")
+            print(f"  {program}.exe in its window: {cpu:.1f} % CPU")
+
+        alt_enter(env)
+        time.sleep(2.0)
+        full = whole_screenshot(env, folder / "full-screen.png")
+        check(count_colour(full, DESKTOP_BLUE, 1024, (0, 0, 640, 480)) == 0
+              and count_colour(full, GREEN_EDGE, 1024, (0, 0, 640, 480)) > 300,
+              "Alt+Enter: the window becomes the full screen")
+        time.sleep(0.5)
+        moved = whole_screenshot(env, folder / "full-screen-2.png")
+        check(moved != full, "Alt+Enter: the scene goes on in the full screen")
+        alt_enter(env)
+        time.sleep(2.0)
+        back = whole_screenshot(env, folder / "window-again.png")
+        check(bounding_box(back, 1024, 768, FRAME_GREY) == frame,
+              "Alt+Enter again: the window, at the same place and size", f"{bounding_box(back, 1024, 768, FRAME_GREY)}")
+        # Dragged by its title bar 20 pixels right and 18 down: Windows's
+        # own loop runs while the button is held, and the scene goes on.
+        focus_window(env, "^(.+ )?Dusk Game Console$")
+        xdotool(env, "mousemove", "400", "52")
+        time.sleep(0.2)
+        xdotool(env, "mousedown", "1")
+        time.sleep(0.3)
+        xdotool(env, "mousemove", "420", "70")
+        time.sleep(0.5)
+        held = whole_screenshot(env, folder / "dragged-1.png")
+        time.sleep(0.5)
+        later = whole_screenshot(env, folder / "dragged-2.png")
+        xdotool(env, "mouseup", "1")
+        moved = (frame[0] + 20, frame[1] + 18, frame[2] + 20, frame[3] + 18) if frame else None
+        check(bounding_box(later, 1024, 768, FRAME_GREY) == moved and held != later,
+              "window: dragged, it moves and the scene goes on meanwhile")
+        focus_window(env, "^(.+ )?Dusk Game Console$")
+        press(env, "Escape")
+        ended = wait_for(lambda: pid is None or cpu_seconds(pid) is None, 5)
+        check(ended, "window: Escape ends it")
+        check(settings.exists() and settings.read_text() == kept.replace("left=120\ntop=40", "left=140\ntop=58"),
+              "window: its new place written back to the settings file",
+              repr(settings.read_text()[:80] if settings.exists() else None))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def test_window_off_every_monitor(wine, build, runs):
+    """A kept place no monitor shows: the window opens in the middle of
+    the main one, at its kept size."""
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "window-off", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    window_settings(wine, "left=30000\ntop=-30000\nwidth=500\nheight=400\nmaximized=0\n")
+    process = start_in_window(wine, folder, program, ["--windowed", "--scale", "integer"])
+    try:
+        if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), "window off every monitor: it shows"):
+            return
+        time.sleep(1.5)
+        rgb = whole_screenshot(wine.env, folder / "window.png")
+        blue = count_colour(rgb, DESKTOP_BLUE, 1024, (0, 0, 1024, 768))
+        # 500 x 400 of the desktop's 1024 x 768 are the window's.
+        check(abs(blue - (1024 * 768 - 500 * 400)) < 2000
+              and count_colour(rgb, DESKTOP_BLUE, 1024, (262, 184, 762, 584)) == 0,
+              "window off every monitor: in the middle of the main one, at its kept size",
+              f"{blue} desktop pixels")
+        focus_window(wine.env, "^(.+ )?Dusk Game Console$")
+        press(wine.env, "Escape")
+        wait_for(lambda: running_exe(f"{program}.exe", wine.prefix) is None, 5)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def icon_images(path):
@@ -548,6 +777,9 @@ def main():
             wine.prepare()
             test_screen_and_pacing(wine, build, runs)
             test_pause_and_step(wine, build, runs)
+            test_window(wine, build, runs)
+            test_window_off_every_monitor(wine, build, runs)
+            test_away_and_back(wine, build, runs)
             test_message_box(wine, build, runs)
             test_command_line(wine, build, linux, runs)
             test_same_frames(wine, build, linux, runs)
