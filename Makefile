@@ -16,7 +16,9 @@
 #                 into build/windows and pack polyhit-VERSION-windows-x86_64.zip and
 #                 the installer polyhit-VERSION-windows-x86_64-setup.exe (NSIS)
 #   make test-windows  run the Windows build under Wine (its own Xvfb and
-#                 Wine prefix): screen, Escape, pacing, frames, message box
+#                 Wine prefix): screen, Escape, pacing, frames, message box,
+#                 options, the window and Alt+Enter, and the installer's
+#                 silent install and uninstall
 #   make format   lay out the C++ sources as .clang-format says (a test checks it)
 #   make fuzz     install clang if missing, build the fuzz targets and run each
 #                 for FUZZ_SECONDS (default 60) on its corpus, all at once;
