@@ -41,7 +41,15 @@ mergeInto(LibraryManager.library, {
     var context = canvas && canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
     if (!context) return 0;
     web.canvas = canvas;
-    web.view = canvas;
+    // The element shown, on the page's own thread; in a worker (see
+    // program_worker.js) there is none, and the page passes on the keys and
+    // the pointer through page.listen and takes the cursor through
+    // page.cursor.
+    web.view = page.view || null;
+    web.setCursor = function (value) {
+      if (web.view) web.view.style.cursor = value;
+      else if (page.cursor) page.cursor(value);
+    };
     web.context = context;
     web.period = 1000 / fps;
     web.presses = {};
@@ -69,37 +77,43 @@ mergeInto(LibraryManager.library, {
       }
       event.preventDefault();
     };
-    web.view.addEventListener('keydown', web.onKey);
-    web.view.addEventListener('keyup', web.onKey);
     // The primary pointer is the left button: down on the shown canvas,
     // then followed (captured) until it is up, its place mapped from the
-    // canvas's CSS pixels to the page's. A move shows the cursor for two
-    // seconds where the program hides it.
+    // canvas's CSS pixels to the page's (or given in page pixels by the
+    // page, from a worker). A move shows the cursor for two seconds where
+    // the program hides it.
     web.pointer = [0, 0, 0, 0];
     web.pointerId = null;
     web.onPointer = function (event) {
       if (!event.isPrimary) return;
-      var box = web.view.getBoundingClientRect();
       var place = function () {
-        var x = Math.floor(((event.clientX - box.left) * 640) / (box.width || 1));
-        var y = Math.floor(((event.clientY - box.top) * 480) / (box.height || 1));
+        var x;
+        var y;
+        if (event.page) {
+          x = event.page[0];
+          y = event.page[1];
+        } else {
+          var box = web.view.getBoundingClientRect();
+          x = Math.floor(((event.clientX - box.left) * 640) / (box.width || 1));
+          y = Math.floor(((event.clientY - box.top) * 480) / (box.height || 1));
+        }
         web.pointer[2] = Math.min(639, Math.max(0, x));
         web.pointer[3] = Math.min(479, Math.max(0, y));
       };
       if (event.type === 'pointerdown') {
         if (event.button !== 0 || web.pointerId !== null) return;
         web.pointerId = event.pointerId;
-        if (web.view.setPointerCapture) web.view.setPointerCapture(event.pointerId);
+        if (web.view && web.view.setPointerCapture) web.view.setPointerCapture(event.pointerId);
         place();
         web.pointer[0] = 1;
         web.pointer[1] = 1;
       } else if (event.type === 'pointermove') {
         if (web.pointerId === null || event.pointerId === web.pointerId) place();
         if (!web.cursorShown) {
-          web.view.style.cursor = '';
+          web.setCursor('');
           clearTimeout(web.cursorTimer);
           web.cursorTimer = setTimeout(function () {
-            if (!web.cursorShown && web.canvas) web.view.style.cursor = 'none';
+            if (!web.cursorShown && web.canvas) web.setCursor('none');
           }, 2000);
         }
       } else if (event.pointerId === web.pointerId) {
@@ -108,9 +122,15 @@ mergeInto(LibraryManager.library, {
         web.pointerId = null;
       }
     };
-    ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function (type) {
-      web.view.addEventListener(type, web.onPointer);
-    });
+    if (web.view) {
+      web.view.addEventListener('keydown', web.onKey);
+      web.view.addEventListener('keyup', web.onKey);
+      ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function (type) {
+        web.view.addEventListener(type, web.onPointer);
+      });
+    } else if (page.listen) {
+      page.listen(web.onKey, web.onPointer);
+    }
     // The page's buttons and checkboxes count as presses of the same keys.
     page.press = function (code) {
       for (var name in Keys) {
@@ -128,13 +148,17 @@ mergeInto(LibraryManager.library, {
   polyhit_web_close: function () {
     var web = polyhitWeb;
     if (web.canvas) {
-      web.view.removeEventListener('keydown', web.onKey);
-      web.view.removeEventListener('keyup', web.onKey);
-      ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function (type) {
-        web.view.removeEventListener(type, web.onPointer);
-      });
+      if (web.view) {
+        web.view.removeEventListener('keydown', web.onKey);
+        web.view.removeEventListener('keyup', web.onKey);
+        ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function (type) {
+          web.view.removeEventListener(type, web.onPointer);
+        });
+      } else if (Module['polyhitPage'].listen) {
+        Module['polyhitPage'].listen(null, null);
+      }
       clearTimeout(web.cursorTimer);
-      web.view.style.cursor = '';
+      web.setCursor('');
       Module['polyhitPage'].press = null;
     }
     web.workFrom = -1;
@@ -180,12 +204,20 @@ mergeInto(LibraryManager.library, {
         return;
       }
       web.slot += 1;
+      // In a worker the canvas shows what was drawn when the task ends, so
+      // the first picture need not wait for an animation frame.
+      if (web.firstShown === false && !web.view) {
+        onFrame(performance.now());
+        return;
+      }
       function onFrame(time) {
         if (web.firstShown === false) {
           // The first picture is shown at once; the schedule counts from it.
           web.firstShown = true;
           web.start = time;
           web.slot = 0;
+          show();
+          return;
         }
         var due = web.start + web.slot * web.period;
         if (time < due - web.period / 2) {
@@ -241,7 +273,7 @@ mergeInto(LibraryManager.library, {
   polyhit_web_show_cursor__deps: ['$polyhitWeb'],
   polyhit_web_show_cursor: function (show) {
     polyhitWeb.cursorShown = show !== 0;
-    if (polyhitWeb.canvas) polyhitWeb.view.style.cursor = show ? '' : 'none';
+    if (polyhitWeb.canvas) polyhitWeb.setCursor(show ? '' : 'none');
   },
 
   polyhit_web_show_failure: function (line) {

@@ -14,13 +14,16 @@
 // refused; data-paused is set while the motion is paused, and the title
 // says so.
 //
-// The program draws on the canvas shown, #screen, as large as the stage
-// allows at 4:3. Sharp (the default): the canvas has the device's pixels
-// and the program scales its page up by a whole factor and smoothly down
-// to them, as the Linux window does, so pixels stay square and crisp at
-// any size. scale=integer: the canvas is the page's 640x480, shown at the
-// largest whole factor in CSS pixels (the largest size that fits where
-// none does), the browser scaling with image-rendering: pixelated.
+// The program runs in a worker (program_worker.js), drawing on the canvas
+// shown, #screen, which is handed over to it, so that its frames never
+// hold up the page; a browser that cannot hand a canvas over runs it on
+// the page's thread. The canvas is as large as the stage allows at 4:3.
+// Sharp (the default): the canvas has the device's pixels and the program
+// scales its page up by a whole factor and smoothly down to them, as the
+// Linux window does, so pixels stay square and crisp at any size.
+// scale=integer: the canvas is the page's 640x480, shown at the largest
+// whole factor in CSS pixels (the largest size that fits where none
+// does), the browser scaling with image-rendering: pixelated.
 //
 // Copy link puts the page's address with #scene= and the scene (the files
 // it runs now, as a zip; see share.js) in the clipboard, and Download saves
@@ -82,7 +85,30 @@
 
   const byId = (id) => document.getElementById(id);
   const view = byId('screen');
-  const viewContext = view.getContext('2d', { alpha: false });
+  // The program runs in a worker, drawing straight on the shown canvas,
+  // where the browser can hand the canvas over; elsewhere on this thread.
+  const early = window.polyhitEarly || null;
+  const worker = (() => {
+    if (typeof Worker !== 'function' || typeof view.transferControlToOffscreen !== 'function' ||
+        location.protocol === 'file:') {
+      if (early) early.worker.terminate();
+      return null;
+    }
+    if (early) return early.worker;
+    try {
+      return new Worker('program_worker.js');
+    } catch {
+      return null; // a page that may start no worker
+    }
+  })();
+  if (worker) {
+    const offscreen = view.transferControlToOffscreen();
+    worker.postMessage({ type: 'canvas', canvas: offscreen }, [offscreen]);
+  }
+  const viewContext = worker ? null : view.getContext('2d', { alpha: false });
+  // The shown canvas's own size, which a worker's canvas does not show
+  // on the element.
+  const viewSize = { width: view.width, height: view.height };
   const stage = byId('stage');
   const message = byId('message');
   const hint = byId('hint');
@@ -103,6 +129,8 @@
   let starting = false;
   let startWanted = false;
   const programs = new Map(); // name -> Promise of its factory and compiled module
+  const modules = new Map(); // name -> Promise of its compiled module
+  let runsStarted = 0;
   let drawn = false; // whether any run has drawn on the view yet
   let comparing = null; // the side by side, while it is shown
 
@@ -154,8 +182,19 @@
     return Promise.all(reads).then((list) => new Map(list.map((bytes, i) => [`poly${i + 1}.txt`, bytes])));
   }
 
-  // Each program's script and module are loaded once; every start makes a
-  // fresh instance of them.
+  // Each program's module, and its script where it runs on this thread,
+  // are loaded once; every start makes a fresh instance of them.
+  function loadModule(name) {
+    if (!modules.has(name)) {
+      modules.set(name, fetch(`${name}.wasm`)
+        .then((response) => {
+          if (!response.ok) throw new Error(`cannot load ${name}.wasm`);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.compile(bytes)));
+    }
+    return modules.get(name);
+  }
   function loadProgram(name) {
     if (!programs.has(name)) {
       const factory = new Promise((resolve, reject) => {
@@ -165,15 +204,31 @@
         script.onerror = () => reject(new Error(`cannot load ${name}.js`));
         document.head.append(script);
       });
-      const module = fetch(`${name}.wasm`)
-        .then((response) => {
-          if (!response.ok) throw new Error(`cannot load ${name}.wasm`);
-          return response.arrayBuffer();
-        })
-        .then((bytes) => WebAssembly.compile(bytes));
-      programs.set(name, Promise.all([factory, module]));
+      programs.set(name, Promise.all([factory, loadModule(name)]));
     }
     return programs.get(name);
+  }
+  // What the page's own start needs: the worker loads the program itself.
+  const loadedInWorker = new Map(); // name -> Promise, settled by the worker's word
+  const workerLoads = new Map(); // name -> { resolve, reject }
+  function loadStart(name) {
+    if (!worker) return loadProgram(name);
+    if (!loadedInWorker.has(name)) {
+      loadedInWorker.set(name, new Promise((resolve, reject) => workerLoads.set(name, { resolve, reject })));
+      if (early && early.loading === name) {
+        // What the worker said before this page's script listened.
+        for (const event of early.heard.splice(0)) heard(event.data);
+      } else {
+        worker.postMessage({ type: 'load', name });
+      }
+    }
+    return loadedInWorker.get(name);
+  }
+
+  // Asks a run to close, as a window manager would.
+  function closeRun(thisRun) {
+    thisRun.closing = true;
+    if (worker && thisRun.id) worker.postMessage({ type: 'close', run: thisRun.id });
   }
 
   function hex(digest) {
@@ -185,7 +240,7 @@
   async function start() {
     if (starting || (run && !run.over)) {
       startWanted = true;
-      if (run && !run.over) run.closing = true;
+      if (run && !run.over) closeRun(run);
       return;
     }
     if (location.protocol === 'file:') {
@@ -207,7 +262,7 @@
     let module;
     let files;
     try {
-      [[factory, module], files] = await Promise.all([loadProgram(name), folderFiles]);
+      [[factory, module], files] = await Promise.all([loadStart(name), folderFiles]);
     } catch (error) {
       starting = false;
       show('refused', error.message, 'Reload the page to try again.');
@@ -222,7 +277,9 @@
     }
     hashes.textContent = '';
     // A new start shows nothing of the last run's picture.
-    if (drawn) {
+    if (drawn && worker) {
+      worker.postMessage({ type: 'clear' });
+    } else if (drawn) {
       viewContext.fillStyle = '#000';
       viewContext.fillRect(0, 0, view.width, view.height);
     }
@@ -231,6 +288,8 @@
       // Where each place's file came from, for naming the folder in a refusal.
       fromFolder: new Set(),
       fromEditor,
+      id: ++runsStarted,
+      name,
     };
     run = thisRun;
     starting = false;
@@ -265,29 +324,87 @@
     };
     thisRun.side = side;
     show('running', '', '');
-    factory({
-      polyhitPage: side,
-      thisProgram: name,
-      arguments: [...(frames ? ['--frames', frames] : []), ...(fps ? ['--fps', fps] : []),
-        ...(overlaysShown.size ? ['--show', Array.from(overlaysShown).join(',')] : [])],
-      instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
-        return {};
-      },
-      preRun: [(instance) => {
-        instance.FS.mkdir('/polygons');
-        for (let i = 1; i <= 8; ++i) {
-          const place = `poly${i}.txt`;
-          const bytes = chosen.has(place) ? chosen.get(place) : files.get(place);
-          if (!chosen.has(place)) thisRun.fromFolder.add(place);
-          if (bytes) instance.FS.writeFile(`/polygons/${place}`, bytes);
-        }
-        instance.FS.chdir('/polygons');
-      }],
-      onAbort: (what) => finish(thisRun, name, true, `${name} stopped: ${what}`),
-    });
+    const args = [...(frames ? ['--frames', frames] : []), ...(fps ? ['--fps', fps] : []),
+      ...(overlaysShown.size ? ['--show', Array.from(overlaysShown).join(',')] : [])];
+    const given = [];
+    for (let i = 1; i <= 8; ++i) {
+      const place = `poly${i}.txt`;
+      const bytes = chosen.has(place) ? chosen.get(place) : files.get(place);
+      if (!chosen.has(place)) thisRun.fromFolder.add(place);
+      if (bytes) given.push([place, bytes]);
+    }
+    if (worker) {
+      side.press = (code) => worker.postMessage({ type: 'press', run: thisRun.id, code });
+      side.cursor = (value) => { view.style.cursor = value; };
+      side.aborted = (what) => finish(thisRun, name, true, `${name} stopped: ${what}`);
+      worker.postMessage({
+        type: 'start', run: thisRun.id, name, args, files: given, takesPages: takesHashes,
+        closing: thisRun.closing,
+      });
+    } else {
+      factory({
+        polyhitPage: side,
+        thisProgram: name,
+        arguments: args,
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
+          return {};
+        },
+        preRun: [(instance) => {
+          instance.FS.mkdir('/polygons');
+          for (const [place, bytes] of given) instance.FS.writeFile(`/polygons/${place}`, bytes);
+          instance.FS.chdir('/polygons');
+        }],
+        onAbort: (what) => finish(thisRun, name, true, `${name} stopped: ${what}`),
+      });
+    }
     view.focus();
   }
+
+  // What the program in the worker tells its run; a run's messages that
+  // come after the next run began are dropped.
+  if (worker) {
+    worker.onmessage = ({ data }) => heard(data);
+  }
+  function heard(data) {
+    if (data.type === 'loaded') {
+      const waiting = workerLoads.get(data.name);
+      if (waiting && data.error) waiting.reject(new Error(data.error));
+      else if (waiting) waiting.resolve([null, null]);
+      return;
+    }
+    if (data.type === 'pixels') {
+      const waiting = pixelRequests.shift();
+      if (waiting) waiting(data);
+      return;
+    }
+    if (!run || data.run !== run.id || !run.side[data.type]) return;
+    if (data.type === 'flipped') data.args[0] -= performance.timeOrigin;
+    run.side[data.type](...data.args);
+  }
+  if (worker) {
+    // A program that cannot load or that fails in the worker ends its run
+    // with the line.
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (run && !run.over) finish(run, run.name, true, `${run.name} stopped: ${event.message}`);
+    };
+  }
+  const pixelRequests = [];
+  // The shown canvas's size and pixels, for the page's tests.
+  window.polyhitCanvas = {
+    size: () => ({ ...viewSize }),
+    pixels: () => {
+      if (!worker) {
+        const image = viewContext.getImageData(0, 0, view.width, view.height);
+        return Promise.resolve({ width: image.width, height: image.height, data: image.data });
+      }
+      return new Promise((resolve) => {
+        pixelRequests.push(resolve);
+        worker.postMessage({ type: 'pixels' });
+      });
+    },
+  };
 
   // The program names a file by its place; one that came from the folder
   // is named with the folder, as the page's address gave it.
@@ -471,7 +588,7 @@
       start();
       return;
     }
-    if (run && !run.over) run.closing = true;
+    if (run && !run.over) closeRun(run);
     startWanted = false;
     if (!editor) editor = import('./editor.js').then((code) => code.openEditor(editorHost));
     try {
@@ -493,6 +610,20 @@
     view.focus();
   }
 
+  // The shown canvas's own pixels (which clears it; the program draws it
+  // whole again at its next flip).
+  function resizeView(width, height) {
+    if (viewSize.width === width && viewSize.height === height) return;
+    viewSize.width = width;
+    viewSize.height = height;
+    if (worker) {
+      worker.postMessage({ type: 'size', width, height });
+    } else {
+      view.width = width;
+      view.height = height;
+    }
+  }
+
   // The shown canvas as large as the stage allows at 4:3, in CSS pixels,
   // its own pixels the device's (sharp) or the page's (scale=integer).
   function fit() {
@@ -504,10 +635,7 @@
       view.classList.add('whole');
       view.style.width = `${640 * factor}px`;
       view.style.height = `${480 * factor}px`;
-      if (view.width !== 640 || view.height !== 480) {
-        view.width = 640;
-        view.height = 480;
-      }
+      resizeView(640, 480);
     } else {
       // Whole device pixels, so that the browser does not scale it again
       // (at most 4096 across).
@@ -517,10 +645,7 @@
       const h = Math.round((w * 3) / 4);
       view.style.width = `${w / ratio}px`;
       view.style.height = `${h / ratio}px`;
-      if (view.width !== w || view.height !== h) {
-        view.width = w;
-        view.height = h;
-      }
+      resizeView(w, h);
     }
   }
 
@@ -631,7 +756,7 @@
   byId('copy-link').addEventListener('click', copyLink);
   byId('edit').addEventListener('click', () => {
     // During a run from the editor, Edit goes back to it as Escape does.
-    if (editing && run && !run.over && run.fromEditor) run.closing = true;
+    if (editing && run && !run.over && run.fromEditor) closeRun(run);
     else toggleEditor(!editing);
   });
   byId('download').addEventListener('click', download);
@@ -663,6 +788,41 @@
     document.body.classList.remove('dropping');
     choose(event.dataTransfer.files);
   });
+  // The keys and the pointer the program takes, passed on to the worker
+  // (on this thread the program listens to the canvas itself).
+  if (worker) {
+    const ProgramKeys = [' ', 'ArrowRight', '.', 'c', 'x', 'i', 'h'];
+    const passKey = (event) => {
+      const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+      const letter = ProgramKeys.includes(key);
+      if (!letter && key !== 'Escape') return;
+      if (letter && (event.ctrlKey || event.altKey || event.metaKey)) return;
+      event.preventDefault();
+      if (!run || run.over) return;
+      const { type, repeat, ctrlKey, altKey, metaKey } = event;
+      worker.postMessage({ type: 'key', run: run.id, event: { type, key: event.key, repeat, ctrlKey, altKey, metaKey } });
+    };
+    view.addEventListener('keydown', passKey);
+    view.addEventListener('keyup', passKey);
+    let captured = null;
+    const passPointer = (event) => {
+      if (!event.isPrimary || !run || run.over) return;
+      if (event.type === 'pointerdown' && event.button === 0 && captured === null) {
+        captured = event.pointerId;
+        view.setPointerCapture(event.pointerId);
+      } else if (event.type !== 'pointermove' && event.pointerId === captured) {
+        captured = null;
+      }
+      const box = view.getBoundingClientRect();
+      const page = [Math.floor(((event.clientX - box.left) * 640) / (box.width || 1)),
+        Math.floor(((event.clientY - box.top) * 480) / (box.height || 1))];
+      const { type, button, isPrimary, pointerId } = event;
+      worker.postMessage({ type: 'pointer', run: run.id, event: { type, button, isPrimary, pointerId, page } });
+    };
+    for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
+      view.addEventListener(type, passPointer);
+    }
+  }
   new ResizeObserver(fit).observe(stage);
   if (!document.fullscreenEnabled) {
     byId('fullscreen').disabled = true;
@@ -670,7 +830,7 @@
   }
   showAddressNotes();
   // The program loads while the page is laid out.
-  if (location.protocol !== 'file:') loadProgram(program);
+  if (location.protocol !== 'file:') loadStart(program).catch(() => {}); // start() says why
   fit();
   // A page opened as a file loads nothing: start() says so.
   const linked = location.hash.startsWith('#scene=') && location.protocol !== 'file:';

@@ -427,7 +427,7 @@ describe('scaling', () => {
     return {
       box: { left: box.left, top: box.top, width: box.width, height: box.height },
       stage: { left: stage.left, top: stage.top, width: stage.width, height: stage.height },
-      store: { width: view.width, height: view.height },
+      store: window.polyhitCanvas.size(),
       rendering: getComputedStyle(view).imageRendering,
       ratio: window.devicePixelRatio,
     };
@@ -435,10 +435,9 @@ describe('scaling', () => {
   const near = (actual, expected, what, within = 1) =>
     assert.ok(Math.abs(actual - expected) <= within, `${what}: ${actual}, not ${expected}`);
   // The shown canvas's own pixels.
-  const shownPixels = (page) => page.evaluate(() => {
-    const view = document.getElementById('screen');
-    const data = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
-    return { width: view.width, height: view.height, data: Array.from(data) };
+  const shownPixels = (page) => page.evaluate(async () => {
+    const { width, height, data } = await window.polyhitCanvas.pixels();
+    return { width, height, data: Array.from(data) };
   });
   // Frame 50 as the program draws it: scale=integer shows the canvas's
   // 640x480 pixels as they are.
