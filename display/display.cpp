@@ -186,8 +186,8 @@ void DrawQueuedTexts() {
     }
 }
 
-// The layer, as the pages are: 8 bits with the palette, in system memory.
-void OpenTextLayer(int width, int height, int bitsPerPixel) {
+// An 8-bit surface with the palette's indices, in system memory.
+DDSURFACEDESC SystemMemoryPage(int width, int height, int bitsPerPixel) {
     DDSURFACEDESC description;
     std::memset(&description, 0, sizeof description);
     description.dwSize = sizeof description;
@@ -198,6 +198,12 @@ void OpenTextLayer(int width, int height, int bitsPerPixel) {
     description.ddpfPixelFormat.dwSize = sizeof description.ddpfPixelFormat;
     description.ddpfPixelFormat.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
     description.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(bitsPerPixel);
+    return description;
+}
+
+// The layer, as the pages are: 8 bits with the palette, in system memory.
+void OpenTextLayer(int width, int height, int bitsPerPixel) {
+    DDSURFACEDESC description = SystemMemoryPage(width, height, bitsPerPixel);
     if (directDraw->CreateSurface(&description, &textLayer, nullptr) != DD_OK) {
         textLayer = nullptr;
         return;
@@ -222,16 +228,7 @@ int OpenWindowedPages(int width, int height, int bitsPerPixel) {
         return 0;
     }
     for (LPDIRECTDRAWSURFACE* page : {&primarySurface, &backBuffer}) {
-        DDSURFACEDESC description;
-        std::memset(&description, 0, sizeof description);
-        description.dwSize = sizeof description;
-        description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-        description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        description.dwWidth = static_cast<DWORD>(width);
-        description.dwHeight = static_cast<DWORD>(height);
-        description.ddpfPixelFormat.dwSize = sizeof description.ddpfPixelFormat;
-        description.ddpfPixelFormat.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
-        description.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(bitsPerPixel);
+        DDSURFACEDESC description = SystemMemoryPage(width, height, bitsPerPixel);
         if (directDraw->CreateSurface(&description, page, nullptr) != DD_OK) {
             *page = nullptr;
             return 0;

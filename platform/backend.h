@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/page_size.h"
 #include "platform/run_control.h"
 #include "platform/stand_in_win32.h"
 
 struct PALETTEENTRY;
 
 namespace platform {
-
-constexpr int PageWidth = 640;
-constexpr int PageHeight = 480;
 
 class Backend {
   public:

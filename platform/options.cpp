@@ -154,6 +154,16 @@ const char* const OverlayAndEventLines =
     "  --events FILE    write every collision and border bounce to FILE as JSON\n"
     "                   Lines, one object a line (- for standard output)\n";
 
+const char* const HelpAndKeyLines =
+    "  --help           this text\n"
+    "  --version        the program's name and version\n"
+    "  A value may also follow an equals sign, as in --fps=10.\n"
+    "Keys:\n"
+    "  Escape           end\n"
+    "  Space            pause or resume the motion (the frames go on being shown)\n"
+    "  Right or .       while paused: one frame forward\n"
+    "  C, X, I, H       show or hide the circles, collisions, ids, hud overlays\n";
+
 std::string Usage(const std::string& program) {
     return "usage: " + program +
            " [--windowed] [--scale sharp|integer] [--dir DIR] [--fps N]\n"
@@ -171,15 +181,8 @@ std::string Usage(const std::string& program) {
            "                   no frame files yet; a GIF keeps every other frame at 60 a\n"
            "                   second (at most 30 a second: its delays are hundredths)\n"
            "  --frames N       with --capture: the number of frames to record; without:\n"
-           "                   end after N frames\n"
-           "  --help           this text\n"
-           "  --version        the program's name and version\n"
-           "  A value may also follow an equals sign, as in --fps=10.\n"
-           "Keys:\n"
-           "  Escape           end\n"
-           "  Space            pause or resume the motion (the frames go on being shown)\n"
-           "  Right or .       while paused: one frame forward\n"
-           "  C, X, I, H       show or hide the circles, collisions, ids, hud overlays\n"
+           "                   end after N frames\n" +
+           HelpAndKeyLines +
            "  Alt+Enter or F11 switch between the whole screen and a 640 x 480 window\n"
            "Mouse: hold the left button on a polygon to carry it; it still collides.\n"
            "A capture takes no keys and is never paused.\n";

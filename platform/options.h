@@ -37,8 +37,10 @@ bool ParseOverlayList(const std::string& list, unsigned& overlays, std::string& 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string Usage(const std::string& program);
 // The usage's lines for the options every platform takes alike: --dir and
-// --fps, then --show and --events.
+// --fps, then --show and --events, then --help, --version and the keys
+// the window and the whole screen share.
 extern const char* const FolderAndRateLines;
 extern const char* const OverlayAndEventLines;
+extern const char* const HelpAndKeyLines;
 
 }  // namespace platform

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/page_size.h"
 #include "platform/sharp_scale.h"
 
 namespace platform {
@@ -31,7 +31,10 @@ class PageChanges {
 
     PageChanges();
 
-    // The copy becomes the whole page.
+    // The copy: the page as last compared, rows of PageWidth bytes.
+    const uint8_t* Copy() const { return previous_.data(); }
+
+    // The copy becomes the whole page (which must not be the copy itself).
     void Keep(const uint8_t* page, ptrdiff_t pitch);
 
     // The runs of band that differ from the copy, which then holds them.

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/page_size.h"
+
 namespace platform {
 
 namespace {
-
-// The page's size; this file is built on Windows too, without the
-// stand-in's headers.
-constexpr int PageWidth = 640;
-constexpr int PageHeight = 480;
 
 // p0 and p1 mixed byte by byte, weight 256ths of p1, rounded; two bytes at
 // a time in 16-bit lanes, which 255 * 256 + 128 never overflows.

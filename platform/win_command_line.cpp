@@ -85,15 +85,7 @@ std::string Usage(const char* program) {
            "                   rest black; --scale sharp, the default, fills the largest\n"
            "                   4:3 size\n" +
            platform::FolderAndRateLines + "  --frames N       end after N frames\n" +
-           platform::OverlayAndEventLines +
-           "  --help           this text\n"
-           "  --version        the program's name and version\n"
-           "  A value may also follow an equals sign, as in --fps=10.\n"
-           "Keys:\n"
-           "  Escape           end\n"
-           "  Space            pause or resume the motion (the frames go on being shown)\n"
-           "  Right or .       while paused: one frame forward\n"
-           "  C, X, I, H       show or hide the circles, collisions, ids, hud overlays\n"
+           platform::OverlayAndEventLines + platform::HelpAndKeyLines +
            "  Alt+Enter or F11 switch between the whole screen and the window\n"
            "Mouse: hold the left button on a polygon to carry it; it still collides.\n";
 }

@@ -19,13 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/page_changes.h"
+#include "platform/page_size.h"
 #include "platform/sharp_scale.h"
 #include "platform/win_command_line.h"
 
 namespace {
 
-constexpr int PageWidth = 640;
-constexpr int PageHeight = 480;
+using platform::PageHeight;
+using platform::PageWidth;
 // The line around the page where it does not fill the output, as on Linux.
 constexpr COLORREF FrameGrey = RGB(0x40, 0x40, 0x40);
 // The least width and height of the window, and of a kept size.
@@ -152,9 +154,8 @@ class Presenter {
         if (whole) {
             redraw_ = false;
             DrawSurroundings(dc);
-            for (int y = 0; y < PageHeight; ++y) {
-                std::memcpy(Row(y), page + static_cast<ptrdiff_t>(y) * pitch, PageWidth);
-            }
+            changes_.Keep(page, pitch);
+            shown_ = true;
             DrawArea(dc, {0, 0, PageWidth, PageHeight});
         } else {
             DrawChanges(dc, page, pitch);
@@ -165,10 +166,11 @@ class Presenter {
     // The page as last shown, again (the window was uncovered).
     void Repaint(HWND window) {
         redraw_ = true;
-        if (!shown_.empty()) {
+        if (shown_) {
             PALETTEENTRY palette[256];
             std::memcpy(palette, palette_, sizeof palette);
-            std::vector<uint8_t> page = shown_;
+            std::vector<uint8_t> page(
+                changes_.Copy(), changes_.Copy() + static_cast<ptrdiff_t>(PageWidth) * PageHeight);
             Present(window, page.data(), PageWidth, palette);
         }
     }
@@ -177,7 +179,7 @@ class Presenter {
     void Invalidate() { redraw_ = true; }
 
     void Forget() {
-        shown_ = std::vector<uint8_t>();
+        shown_ = false;
         scaled_ = std::vector<uint32_t>();
         width_ = 0;
         height_ = 0;
@@ -185,13 +187,14 @@ class Presenter {
     }
 
   private:
-    uint8_t* Row(int y) { return shown_.data() + static_cast<ptrdiff_t>(y) * PageWidth; }
+    const uint8_t* Row(int y) const {
+        return changes_.Copy() + static_cast<ptrdiff_t>(y) * PageWidth;
+    }
 
     void Configure(int width, int height, const PALETTEENTRY* palette) {
         width_ = width;
         height_ = height;
         std::memcpy(palette_, palette, sizeof palette_);
-        shown_.resize(static_cast<size_t>(PageWidth) * PageHeight);
         Layout layout = Fit(width, height, IntegerScale());
         target_ = layout.page;
         int w = target_.right - target_.left;
@@ -272,8 +275,8 @@ class Presenter {
             return;
         }
         platform::PixelArea out = sharp_.Reach(area);
-        sharp_.Draw(shown_.data(), PageWidth, colours_, reinterpret_cast<uint8_t*>(scaled_.data()),
-                    static_cast<ptrdiff_t>(w) * 4, out);
+        sharp_.Draw(changes_.Copy(), PageWidth, colours_,
+                    reinterpret_cast<uint8_t*>(scaled_.data()), static_cast<ptrdiff_t>(w) * 4, out);
         scaledInfo_.bmiHeader.biHeight = -(out.y1 - out.y0);
         StretchDIBits(dc, target_.left + out.x0, target_.top + out.y0, out.x1 - out.x0,
                       out.y1 - out.y0, out.x0, 0, out.x1 - out.x0, out.y1 - out.y0,
@@ -285,41 +288,14 @@ class Presenter {
     // band's runs of changed words are drawn again over the rows that
     // changed.
     void DrawChanges(HDC dc, const uint8_t* page, long pitch) {
-        for (int band = 0; band < PageHeight / Band; ++band) {
-            bool changed[Words] = {};
-            int first = PageHeight;
-            int last = -1;
-            for (int y = band * Band; y < (band + 1) * Band; ++y) {
-                const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
-                uint8_t* before = Row(y);
-                if (std::memcmp(row, before, PageWidth) == 0) {
-                    continue;
-                }
-                for (int word = 0; word < Words; ++word) {
-                    changed[word] =
-                        changed[word] || std::memcmp(row + word * 8, before + word * 8, 8) != 0;
-                }
-                std::memcpy(before, row, PageWidth);
-                first = std::min(first, y);
-                last = y;
-            }
-            for (int word = 0; word < Words;) {
-                if (!changed[word]) {
-                    ++word;
-                    continue;
-                }
-                int end = word + 1;
-                while (end < Words && changed[end]) {
-                    ++end;
-                }
-                DrawArea(dc, {word * 8, first, end * 8, last + 1});
-                word = end;
+        for (int band = 0; band < platform::PageChanges::Bands; ++band) {
+            const platform::PageChanges::Runs& runs = changes_.Compare(band, page, pitch);
+            for (int i = 0; i < runs.count; ++i) {
+                DrawArea(dc, runs.areas[i]);
             }
         }
     }
 
-    static constexpr int Words = PageWidth / 8;
-    static constexpr int Band = 8;
     struct PagedInfo {
         BITMAPINFOHEADER header;
         RGBQUAD colours[256];
@@ -330,8 +306,9 @@ class Presenter {
     PALETTEENTRY palette_[256] = {};
     RECT target_{0, 0, 0, 0};
     bool exact_ = false;
-    std::vector<uint8_t> shown_;    // the page as last shown, pitch PageWidth
-    std::vector<uint32_t> scaled_;  // the sharp scale's output, when not exact
+    platform::PageChanges changes_;  // against the page as last shown
+    bool shown_ = false;             // whether the window has shown a page yet
+    std::vector<uint32_t> scaled_;   // the sharp scale's output, when not exact
     platform::SharpScale sharp_;
     uint32_t colours_[256] = {};
     PagedInfo paged_{};

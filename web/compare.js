@@ -357,22 +357,10 @@ export function openCompare(api) {
         run.update = update;
       },
     };
-    factory({
-      polyhitPage: run.side,
-      thisProgram: name,
-      arguments: [...api.args(), '--events', EventsPath],
-      instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
-        return {};
-      },
-      preRun: [(instance) => {
-        instance.FS.createDevice('/', EventsPath.slice(1), null, (byte) => takeByte(run, byte));
-        instance.FS.mkdir('/polygons');
-        for (const [place, bytes] of scene.files) {
-          if (bytes) instance.FS.writeFile(`/polygons/${place}`, bytes);
-        }
-        instance.FS.chdir('/polygons');
-      }],
+    window.polyhitStartProgram({
+      factory, module, side: run.side, name, args: [...api.args(), '--events', EventsPath],
+      files: scene.files,
+      setUp: (instance) => instance.FS.createDevice('/', EventsPath.slice(1), null, (byte) => takeByte(run, byte)),
       onAbort: (what) => end(true, `${name} stopped: ${what}`),
     });
     return run;

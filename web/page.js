@@ -342,19 +342,8 @@
         closing: thisRun.closing,
       });
     } else {
-      factory({
-        polyhitPage: side,
-        thisProgram: name,
-        arguments: args,
-        instantiateWasm: (imports, receive) => {
-          WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
-          return {};
-        },
-        preRun: [(instance) => {
-          instance.FS.mkdir('/polygons');
-          for (const [place, bytes] of given) instance.FS.writeFile(`/polygons/${place}`, bytes);
-          instance.FS.chdir('/polygons');
-        }],
+      window.polyhitStartProgram({
+        factory, module, side, name, args, files: given,
         onAbort: (what) => finish(thisRun, name, true, `${name} stopped: ${what}`),
       });
     }

@@ -8,6 +8,7 @@
 // the number the page gave the start; the page passes on the keys and the
 // pointer, in page pixels, as the canvas gets them. One program at a time.
 'use strict';
+importScripts('program_start.js');
 let canvas = null;
 let current = null;
 const programs = new Map(); // name -> Promise of its factory and compiled module
@@ -78,19 +79,8 @@ async function start({ run, name, args, files, takesPages, closing }) {
     },
   };
   thisRun.side = side;
-  factory({
-    polyhitPage: side,
-    thisProgram: name,
-    arguments: args,
-    instantiateWasm: (imports, receive) => {
-      WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
-      return {};
-    },
-    preRun: [(instance) => {
-      instance.FS.mkdir('/polygons');
-      for (const [place, bytes] of files) instance.FS.writeFile(`/polygons/${place}`, bytes);
-      instance.FS.chdir('/polygons');
-    }],
+  self.polyhitStartProgram({
+    factory, module, side, name, args, files,
     onAbort: (what) => tell(run, 'aborted', [String(what)]),
   });
 }
