@@ -180,8 +180,11 @@ describe('the side by side', () => {
     await waitForState(page, 'running');
     assert.ok(!server.requests.some((url) => url.includes('compare')), server.requests.join(' '));
     await page.click('#compare');
+    // Running once the two programs show frames (the one program's run,
+    // asked to close, may still be "running" before they start).
     await page.waitForFunction(() => document.body.classList.contains('comparing') &&
-      document.body.dataset.state === 'running', { timeout: 10000 });
+      document.body.dataset.state === 'running' && window.polyhitCompare?.framesShown > 0,
+    { timeout: 10000 });
     assert.match(await page.evaluate(() => location.search), /compare=1/);
     // Paused from the keyboard in one canvas, stepped with the button: a
     // program the pause or the steps missed would run ahead of the other,
