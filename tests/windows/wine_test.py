@@ -40,7 +40,9 @@ while it lasts.
   brought back, shows the scene again, going on.
 
 Figures (CPU, peak memory of the program and of Wine's own processes) are
-printed for the performance notes.
+printed for the performance notes, with the CPU of bare_flip.exe: the same
+full-screen mode and flips at 60 Hz with nothing drawn, what Wine and the
+machine take for showing frames at all.
 """
 import hashlib
 import os
@@ -315,13 +317,36 @@ def test_screen_and_pacing(wine, build, runs):
             if process.poll() is None:
                 process.kill()
                 process.wait()
+    floor = bare_flip_cost(wine, build, runs)
     print("\nFigures at 60 Hz (CPU of one core, peak resident memory):")
     for program, cpu, memory, helpers in figures:
         print(f"  {program}.exe: {cpu:.1f} % CPU, {memory:.0f} MB")
+    if floor is not None:
+        print(f"  the same mode and flips with nothing drawn (bare_flip.exe): {floor:.1f} % CPU")
     if figures:
         print("  Wine's own processes beside the last of them:")
         for name, (cpu, memory) in sorted(figures[-1][3].items()):
             print(f"    {name}: {cpu:.1f} % CPU, {memory:.0f} MB")
+
+
+def bare_flip_cost(wine, build, runs):
+    """CPU share of a program that only flips in the same mode at 60 Hz:
+    what showing frames costs under Wine before any drawing."""
+    exe = build / "tests" / "windows" / "bare_flip.exe"
+    folder = fresh_folder(runs / "bare-flip", ROOT / "data", [exe])
+    process = wine.start(folder / exe.name, ["10"], folder)
+    try:
+        pid = program_pid(process, exe.name)
+        if not check(pid is not None and focus_window(wine.env, "^Bare Flip$"), "bare_flip: starts"):
+            return None
+        time.sleep(1.0)
+        start_cpu, start_wall = cpu_seconds(pid), time.monotonic()
+        time.sleep(5.0)
+        return 100 * (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start_wall)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def scene_of(rgb):
