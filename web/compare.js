@@ -16,8 +16,8 @@
 // agree on it, in the latest update before it where they do not. (The
 // logs may part earlier without changing a picture: a pair found colliding
 // both ways round is turned back twice and goes on as before. The line
-// says from which frame they did.) A polygon dragged in one canvas moves
-// in that program only, and may make the two differ by itself.
+// says from which frame they did.) The pointer on either canvas reaches
+// both programs, in page pixels, so a polygon dragged in one moves in both.
 //
 // page.js loads this module only when the comparison is asked for
 // (compare=1 in the address, or its button), and hands over what it shares
@@ -29,8 +29,6 @@ const EventsPath = '/events';
 // agreement keeps no more.
 const KeptLines = 20000;
 const Space = 0x20;
-// The keys the programs read, as library.js counts them.
-const Keys = { ' ': 0x20, ArrowRight: 0x27, '.': 0xbe, c: 0x43, x: 0x58, i: 0x49, h: 0x48 };
 
 // The pair two logs judge differently in one update, given its collision
 // pairs as each log tells them: null when they agree, else { pair, by },
@@ -325,7 +323,7 @@ export function openCompare(api) {
     const run = {
       name, over: false, closing: false, failed: false, failure: '', paused: false,
       partial: [], lines: shared.lines[index], collisions: new Map(), fromFolder: scene.fromFolder, side: null,
-      scene: new Uint8Array(640 * 480), drawn: false, update: 0,
+      scene: new Uint8Array(640 * 480), drawn: false, update: 0, onKey: null, onPointer: null,
     };
     const end = (failed, line) => {
       if (run.over) return;
@@ -337,7 +335,12 @@ export function openCompare(api) {
     };
     run.side = {
       canvas,
-      view: canvas,
+      // The keys and the pointer come from the view's listeners below.
+      listen: (onKey, onPointer) => {
+        run.onKey = onKey;
+        run.onPointer = onPointer;
+      },
+      cursor: (value) => { canvas.style.cursor = value; },
       takesPages: false,
       clock: (show) => clock.ready(run, show),
       closeRequested: () => run.closing,
@@ -417,20 +420,33 @@ export function openCompare(api) {
     for (const run of runs) if (!run.over && run.side.press) run.side.press(code);
   }
 
-  // A key the focused canvas's program has counted reaches the other one
-  // too; Escape ends both.
-  parts.view.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') {
+  // A key on either canvas reaches both programs; Escape ends both.
+  const passKey = (event) => {
+    if (event.type === 'keydown' && event.key === 'Escape') {
       for (const run of runs) run.closing = true;
-      return;
     }
-    const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-    if (!Object.prototype.hasOwnProperty.call(Keys, key) || event.repeat ||
-        event.ctrlKey || event.altKey || event.metaKey) return;
-    runs.forEach((run, index) => {
-      if (parts.canvases[index] !== event.target && !run.over && run.side.press) run.side.press(Keys[key]);
-    });
-  });
+    for (const run of runs) if (!run.over && run.onKey) run.onKey(event);
+  };
+  // The primary pointer on either canvas, followed there until it is up.
+  let captured = null;
+  const passPointer = (event) => {
+    if (!event.isPrimary) return;
+    if (event.type === 'pointerdown' && event.button === 0 && captured === null) {
+      captured = event.pointerId;
+      event.currentTarget.setPointerCapture(event.pointerId);
+    } else if (event.type !== 'pointermove' && event.pointerId === captured) {
+      captured = null;
+    }
+    const taken = window.polyhitPointerInPage(event.currentTarget, event);
+    for (const run of runs) if (!run.over && run.onPointer) run.onPointer(taken);
+  };
+  for (const canvas of parts.canvases) {
+    canvas.addEventListener('keydown', passKey);
+    canvas.addEventListener('keyup', passKey);
+    for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
+      canvas.addEventListener(type, passPointer);
+    }
+  }
   // The stage's own click would take the focus to the single program's
   // canvas.
   parts.view.addEventListener('click', (event) => {

@@ -802,11 +802,7 @@
       } else if (event.type !== 'pointermove' && event.pointerId === captured) {
         captured = null;
       }
-      const box = view.getBoundingClientRect();
-      const page = [Math.floor(((event.clientX - box.left) * 640) / (box.width || 1)),
-        Math.floor(((event.clientY - box.top) * 480) / (box.height || 1))];
-      const { type, button, isPrimary, pointerId } = event;
-      worker.postMessage({ type: 'pointer', run: run.id, event: { type, button, isPrimary, pointerId, page } });
+      worker.postMessage({ type: 'pointer', run: run.id, event: window.polyhitPointerInPage(view, event) });
     };
     for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
       view.addEventListener(type, passPointer);

@@ -3,6 +3,8 @@
 // to /polygons, its working folder, and the page's side (see library.js)
 // as Module.polyhitPage. Shared by the page, its worker and the side by
 // side; setUp(instance), when given, runs first on the file system.
+// Also, for a page that passes the pointer on to programs that do not
+// listen to a canvas themselves, the event as they take it.
 'use strict';
 self.polyhitStartProgram = ({ factory, module, side, name, args, files, setUp, onAbort }) => {
   factory({
@@ -23,4 +25,14 @@ self.polyhitStartProgram = ({ factory, module, side, name, args, files, setUp, o
     }],
     onAbort,
   });
+};
+
+// A pointer event on `view` as a program takes it through its side's
+// listen (see library.js): its place in the page's pixels.
+self.polyhitPointerInPage = (view, event) => {
+  const box = view.getBoundingClientRect();
+  const page = [Math.floor(((event.clientX - box.left) * 640) / (box.width || 1)),
+    Math.floor(((event.clientY - box.top) * 480) / (box.height || 1))];
+  const { type, button, isPrimary, pointerId } = event;
+  return { type, button, isPrimary, pointerId, page };
 };

@@ -3,8 +3,8 @@
 // files, and names the pair their event logs judge differently there (the
 // first pair, in the scene's order, that one log has and the other lacks,
 // in the latest update up to that frame where the logs differ); the logs
-// the page read are the tools' lines. Pause, Step and the keys reach both
-// programs, and the view is loaded only when asked for.
+// the page read are the tools' lines. Pause, Step, the keys and a drag
+// reach both programs, and the view is loaded only when asked for.
 //
 // Needs build/web (make web) and the simulation tools (build/release/tools,
 // or POLYHIT_SIM_DIR).
@@ -164,6 +164,49 @@ describe('the side by side', () => {
       await page.close();
     });
   }
+
+  test('a polygon dragged in one canvas moves in both programs', async () => {
+    const { page, errors } = await openPage(browser.browser, server.origin, 'index.html?compare=1');
+    await comparison(page); // paused at the disagreement
+    const pictures = () => page.evaluate((ids) => ids.map((id) => Array.from(
+      document.getElementById(id).getContext('2d').getImageData(0, 0, 640, 480).data)),
+    Compared.map((name) => `compare-${name}`));
+    const lit = (rgba, x, y) => Math.max(...rgba.slice((y * 640 + x) * 4, (y * 640 + x) * 4 + 3)) >= 120;
+    const before = await pictures();
+    // The topmost outline pixel (past the counter) that both canvases show.
+    let from = null;
+    for (let y = 0; y < 400 && !from; ++y) {
+      for (let x = y < 40 ? 100 : 0; x < 600 && !from; ++x) {
+        if (before.every((rgba) => lit(rgba, x, y))) from = { x, y };
+      }
+    }
+    assert.ok(from, 'a polygon on both canvases');
+    const move = { x: 37, y: 23 };
+    const left = await page.$eval(`#compare-${Compared[0]}`, (canvas) => {
+      const r = canvas.getBoundingClientRect();
+      return { left: r.left, top: r.top, scale: r.width / 640 };
+    });
+    const css = (p) => ({ x: left.left + (p.x + 0.5) * left.scale, y: left.top + (p.y + 0.5) * left.scale });
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
+    await page.mouse.move(css(from).x, css(from).y);
+    await page.mouse.down();
+    await settle();
+    const to = css({ x: from.x + move.x, y: from.y + move.y });
+    await page.mouse.move(to.x, to.y, { steps: 6 });
+    await settle();
+    await page.mouse.up();
+    await settle();
+    const after = await pictures();
+    Compared.forEach((name, i) => {
+      let near = false;
+      for (let dy = -1; dy <= 1; ++dy) {
+        for (let dx = -1; dx <= 1; ++dx) near ||= lit(after[i], from.x + move.x + dx, from.y + move.y + dy);
+      }
+      assert.ok(near, `${name}: the outline at (${from.x}, ${from.y}) moved by (${move.x}, ${move.y})`);
+    });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 
   test('a scene the programs refuse shows the refusal\'s line, naming the file', async () => {
     const { page } = await openPage(browser.browser, server.origin, 'index.html?compare=1&polygons=awkward/none');
