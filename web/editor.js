@@ -22,6 +22,11 @@ const BorderInset = 5;
 // finger covers more than a mouse's point.
 const GrabCss = 9;
 const GrabTouchCss = 16;
+// Up to this many vertices a polygon being dragged is read again by the
+// program on every move, its circle and marks live; a larger one (the
+// reading takes a third of a second at 100000) moves as it is, and is read
+// once, when it is let go.
+const LiveVertices = 2000;
 const Colours = ['#f66', '#fb4', '#ee5', '#6d6', '#4dd', '#69f', '#b8f', '#f8c'];
 const Help = 'Click an empty spot to start a polygon in the chosen place, click to add vertices, ' +
   'and press Enter or click the first vertex to close it. Drag a vertex or a whole polygon; ' +
@@ -216,6 +221,7 @@ export async function openEditor(host) {
   let drawing = null; // { place, vertices, pointer }
   let drag = null; // { pointerId, place, vertex, from, dx, dy }: a press on a polygon
   let preview = null; // places shown during a drag, not yet a change
+  let pending = false; // the preview's circle waits for the drop
   let shownScale = 1;
 
   function setStatus(text, refused) {
@@ -282,6 +288,17 @@ export async function openEditor(host) {
     refreshControls();
   }
 
+  // The chosen place's file in the text box, while the box is open and not
+  // being edited: a 100000-vertex file is two megabytes of text.
+  let textShows; // the bytes the box shows, unedited (undefined: unknown)
+  function showText() {
+    const text = byId('editor-text');
+    const bytes = places[chosenPlace].bytes || null;
+    if (!byId('editor-file').open || document.activeElement === text || textShows === bytes) return;
+    text.value = bytes ? new TextDecoder().decode(bytes) : '';
+    textShows = bytes;
+  }
+
   function refreshControls() {
     const name = `poly${chosenPlace + 1}.txt`;
     byId('editor-undo').disabled = !done.length;
@@ -293,11 +310,7 @@ export async function openEditor(host) {
     byId('editor-download-one').disabled = !places[chosenPlace].bytes;
     byId('editor-file').querySelector('summary').textContent = `Text of ${name}`;
     byId('editor-put').textContent = `Put in place ${chosenPlace + 1}`;
-    const text = byId('editor-text');
-    if (document.activeElement !== text) {
-      const bytes = places[chosenPlace].bytes;
-      text.value = bytes ? new TextDecoder().decode(bytes) : '';
-    }
+    showText();
     const notes = [];
     places.forEach((place, i) => {
       if (place.missing) notes.push(`Place ${i + 1} has no polygon: ${place.line}. Draw one, or give it a file.`);
@@ -350,6 +363,23 @@ export async function openEditor(host) {
     const vertices = places[i].vertices.map(([x, y], v) =>
       (vertex === null || v === vertex ? [Math.fround(x + dx), Math.fround(y + dy)] : [x, y]));
     return { ...placeOf(vertices, i), own: true };
+  }
+
+  // What a drag shows before the drop: the program's reading of the moved
+  // polygon, or for a large one the polygon moved as it is (a whole
+  // polygon by an offset, its circle with it), read at the drop.
+  function dragPreview(i, vertex, dx, dy) {
+    const place = places[i];
+    if (place.vertices.length <= LiveVertices) return { place: moved(i, vertex, dx, dy), pending: false };
+    if (vertex === null) {
+      const { circle } = place;
+      return { place: { ...place, offset: [dx, dy], circle: { ...circle, x: circle.x + dx, y: circle.y + dy } },
+        pending: true };
+    }
+    const vertices = place.vertices.slice();
+    const [x, y] = vertices[vertex];
+    vertices[vertex] = [Math.fround(x + dx), Math.fround(y + dy)];
+    return { place: { ...place, vertices }, pending: true };
   }
 
   function closeDrawing() {
@@ -523,6 +553,9 @@ export async function openEditor(host) {
       const replaced = drawing && drawing.place === i;
       context.globalAlpha = replaced ? 0.3 : 1;
       const { circle } = place;
+      const [ox, oy] = place.offset || [0, 0];
+      const ax = ox + 0.5; // a pixel's middle
+      const ay = oy + 0.5;
       context.beginPath();
       context.arc(circle.x + 0.5, circle.y + 0.5, circle.r, 0, 2 * Math.PI);
       context.strokeStyle = place.reach ? '#f33' : colour;
@@ -531,7 +564,7 @@ export async function openEditor(host) {
       context.stroke();
       context.setLineDash([]);
       context.beginPath();
-      place.vertices.forEach(([x, y], k) => (k ? context.lineTo(x + 0.5, y + 0.5) : context.moveTo(x + 0.5, y + 0.5)));
+      place.vertices.forEach(([x, y], k) => (k ? context.lineTo(x + ax, y + ay) : context.moveTo(x + ax, y + ay)));
       context.closePath();
       context.fillStyle = colour;
       context.globalAlpha = (replaced ? 0.3 : 1) * (selected ? 0.25 : 0.1);
@@ -540,11 +573,18 @@ export async function openEditor(host) {
       context.strokeStyle = colour;
       context.lineWidth = (selected ? 3 : 1.5) * unit;
       context.stroke();
-      for (const [k, [x, y]] of place.vertices.entries()) {
-        const chosenVertex = selected && selection.vertex === k;
-        const size = (chosenVertex ? 5 : 3) * mark;
-        context.fillStyle = chosenVertex ? '#fff' : colour;
-        context.fillRect(x + 0.5 - size, y + 0.5 - size, 2 * size, 2 * size);
+      // The vertex marks as one path: a fill each would take a tenth of a
+      // second at 100000 vertices.
+      const size = 3 * mark;
+      context.beginPath();
+      for (const [x, y] of place.vertices) context.rect(x + ax - size, y + ay - size, 2 * size, 2 * size);
+      context.fillStyle = colour;
+      context.fill();
+      if (selected && selection.vertex !== null && place.vertices[selection.vertex]) {
+        const [x, y] = place.vertices[selection.vertex];
+        const chosen = 5 * mark;
+        context.fillStyle = '#fff';
+        context.fillRect(x + ax - chosen, y + ay - chosen, 2 * chosen, 2 * chosen);
       }
       const label = place.reach ? `${i + 1}!` : String(i + 1);
       context.fillStyle = place.reach ? '#f33' : '#fff';
@@ -628,7 +668,12 @@ export async function openEditor(host) {
       if (dx !== drag.dx || dy !== drag.dy) {
         drag.dx = dx;
         drag.dy = dy;
-        preview = withPlace(drag.place, moved(drag.place, drag.vertex, dx, dy));
+        const shown = dragPreview(drag.place, drag.vertex, dx, dy);
+        preview = withPlace(drag.place, shown.place);
+        if (shown.pending !== pending) {
+          pending = shown.pending;
+          if (pending) setStatus(`Polygon ${drag.place + 1} has its circle and marks worked out when it is let go.`);
+        }
         paint();
       }
     } else if (drawing && event.isPrimary) {
@@ -641,12 +686,15 @@ export async function openEditor(host) {
   const endDrag = (event) => {
     if (!drag || event.pointerId !== drag.pointerId) return;
     const { place, vertex, dx, dy } = drag;
+    const waited = pending;
     drag = null;
     preview = null;
+    pending = false;
     if (event.type === 'pointerup' && (dx || dy)) {
       change(withPlace(place, moved(place, vertex, dx, dy)),
         `${vertex === null ? 'Polygon' : `Vertex ${vertex + 1} of polygon`} ${place + 1} moved by (${dx}, ${dy}).`);
     } else {
+      if (waited) setStatus('');
       paint();
     }
   };
@@ -727,6 +775,8 @@ export async function openEditor(host) {
   });
   byId('editor-put').addEventListener('click', () => pasteText(byId('editor-text').value));
   byId('editor-text').addEventListener('blur', refreshControls);
+  byId('editor-text').addEventListener('input', () => { textShows = undefined; });
+  byId('editor-file').addEventListener('toggle', showText);
   new ResizeObserver(paint).observe(host.stage);
 
   const editor = {

@@ -17,6 +17,7 @@ import { after, afterEach, before, beforeEach, describe, test } from 'node:test'
 import assert from 'node:assert/strict';
 import * as fflate from 'fflate';
 
+import { fileText } from '../../web/editor.js';
 import { launchBrowser, root, startServer, waitForState, webDir } from './harness.js';
 
 const FrameBytes = 640 * 480;
@@ -153,6 +154,10 @@ describe('drawing a polygon', () => {
       const shown = await files(page);
       assert.equal(shown[2], Expected);
       assert.deepEqual(shown.filter((body, i) => i !== 2), defaults.filter((body, i) => i !== 2));
+      // The text box, opened, shows the file.
+      await page.click('#editor-file summary');
+      await page.waitForFunction((expected) => document.getElementById('editor-text').value === expected,
+        { timeout: 5000 }, Expected).catch(() => {});
       assert.equal(await page.$eval('#editor-text', (element) => element.value), Expected);
       assert.match(await text(page, 'chosen-files'), /Your files: poly3\.txt;/);
       const kind = way.viewport?.hasTouch ? 'touch' : way.name.includes('pen') ? 'pen' : 'mouse';
@@ -322,6 +327,33 @@ describe('the polygons marked are the ones whose circle the program finds past a
       const turned = new Set(log.filter((e) => e.frame === frame && e.event === 'border').map((e) => e.polygon));
       assert.deepEqual([...turned].sort(), [2, 8], `frame ${frame}`);
     }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a polygon of thousands of vertices is moved as it is while dragged, and read when let go', async () => {
+    const { page, errors } = await openEditor();
+    // A circle of 3000 vertices off the whole pixels, in place 1.
+    const round = Array.from({ length: 3000 }, (_, k) => {
+      const a = (2 * Math.PI * k) / 3000;
+      return [Math.fround(320.25 + 60 * Math.cos(a)), Math.fround(240.25 + 60 * Math.sin(a))];
+    });
+    await page.click('#editor-file summary');
+    await page.$eval('#editor-text', (element, body) => { element.value = body; }, fileText(round));
+    await page.click('#editor-put');
+    await page.waitForFunction(() => !document.getElementById('editor-undo').disabled, { timeout: 5000 });
+    // From its middle to past the top border line.
+    const [a, b] = [await css(page, [320, 240]), await css(page, [320, 60])];
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down();
+    await page.mouse.move(b.x, b.y, { steps: 5 });
+    assert.match(await text(page, 'editor-status'), /worked out when it is let go/);
+    assert.equal(await text(page, 'editor-notes'), '');
+    await page.mouse.up();
+    const moved = round.map(([x, y]) => [Math.fround(x), Math.fround(y - 180)]);
+    assert.equal((await files(page))[0], fileText(moved));
+    assert.equal(await text(page, 'editor-status'), 'Polygon 1 moved by (0, -180).');
+    assert.match(await text(page, 'editor-notes'), /^Polygon 1: .*top border line/);
     assert.deepEqual(errors, []);
     await page.close();
   });
