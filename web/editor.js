@@ -291,10 +291,10 @@ export async function openEditor(host) {
   // The chosen place's file in the text box, while the box is open and not
   // being edited: a 100000-vertex file is two megabytes of text.
   let textShows; // the bytes the box shows, unedited (undefined: unknown)
-  function showText() {
+  function showText(opening = false) {
     const text = byId('editor-text');
     const bytes = places[chosenPlace].bytes || null;
-    if (!byId('editor-file').open || document.activeElement === text || textShows === bytes) return;
+    if (!(opening || byId('editor-file').open) || document.activeElement === text || textShows === bytes) return;
     text.value = bytes ? new TextDecoder().decode(bytes) : '';
     textShows = bytes;
   }
@@ -776,7 +776,9 @@ export async function openEditor(host) {
   byId('editor-put').addEventListener('click', () => pasteText(byId('editor-text').value));
   byId('editor-text').addEventListener('blur', refreshControls);
   byId('editor-text').addEventListener('input', () => { textShows = undefined; });
-  byId('editor-file').addEventListener('toggle', showText);
+  // Filled as it opens, before anything can be typed or pasted into it.
+  byId('editor-file').querySelector('summary').addEventListener('click', () => showText(true));
+  byId('editor-file').addEventListener('toggle', () => showText());
   new ResizeObserver(paint).observe(host.stage);
 
   const editor = {

@@ -156,8 +156,6 @@ describe('drawing a polygon', () => {
       assert.deepEqual(shown.filter((body, i) => i !== 2), defaults.filter((body, i) => i !== 2));
       // The text box, opened, shows the file.
       await page.click('#editor-file summary');
-      await page.waitForFunction((expected) => document.getElementById('editor-text').value === expected,
-        { timeout: 5000 }, Expected).catch(() => {});
       assert.equal(await page.$eval('#editor-text', (element) => element.value), Expected);
       assert.match(await text(page, 'chosen-files'), /Your files: poly3\.txt;/);
       const kind = way.viewport?.hasTouch ? 'touch' : way.name.includes('pen') ? 'pen' : 'mouse';
