@@ -40,9 +40,9 @@ while it lasts.
   brought back, shows the scene again, going on.
 
 Figures (CPU, peak memory of the program and of Wine's own processes) are
-printed for the performance notes, with the CPU of bare_flip.exe: the same
-full-screen mode and flips at 60 Hz with nothing drawn, what Wine and the
-machine take for showing frames at all.
+printed for the performance notes, with the CPU of bare_flip.exe: the
+programs' own display and 60 Hz flips with nothing drawn, what Wine and
+the machine take for showing frames at all.
 """
 import hashlib
 import os
@@ -330,8 +330,8 @@ def test_screen_and_pacing(wine, build, runs):
 
 
 def bare_flip_cost(wine, build, runs):
-    """CPU share of a program that only flips in the same mode at 60 Hz:
-    what showing frames costs under Wine before any drawing."""
+    """CPU share of the programs' display flipping at 60 Hz with nothing
+    drawn: what showing frames costs under Wine before any drawing."""
     exe = build / "tests" / "windows" / "bare_flip.exe"
     folder = fresh_folder(runs / "bare-flip", ROOT / "data", [exe])
     process = wine.start(folder / exe.name, ["10"], folder)
