@@ -322,7 +322,7 @@ def test_screen_and_pacing(wine, build, runs):
     for program, cpu, memory, helpers in figures:
         print(f"  {program}.exe: {cpu:.1f} % CPU, {memory:.0f} MB")
     if floor is not None:
-        print(f"  the same mode and flips with nothing drawn (bare_flip.exe): {floor:.1f} % CPU")
+        print(f"  the programs' display flipping with nothing drawn (bare_flip.exe): {floor:.1f} % CPU")
     if figures:
         print("  Wine's own processes beside the last of them:")
         for name, (cpu, memory) in sorted(figures[-1][3].items()):
