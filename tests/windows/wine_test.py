@@ -16,7 +16,8 @@ while it lasts.
   circles in polyhit-circles-shown only, and the red counter; Escape,
   held as a person holds it, ends it within a second with status 0;
 - pacing: the flip log's median interval is within 0.5 ms of 1/60 s over
-  five seconds, at most 15 % of a core;
+  five seconds, at most 15 % of a core, and at most 2.5 points above
+  bare_flip.exe (below);
 - frames: the Windows simulation tools give the same bytes, frame for
   frame, as the Linux ones, on the default and the awkward polygons;
 - pause and step: Space stops the scene (the title says paused), Right
@@ -318,6 +319,13 @@ def test_screen_and_pacing(wine, build, runs):
                 process.kill()
                 process.wait()
     floor = bare_flip_cost(wine, build, runs)
+    # The programs' own frame over what showing frames costs at all: a
+    # measure of their work that the machine's speed and Wine's flip do not
+    # move (it is under a point; the flip is most of the whole figure).
+    if floor is not None:
+        for program, cpu, _, _ in figures:
+            check(cpu - floor <= 2.5, f"{program}: at most 2.5 points of a core above the bare flip",
+                  f"{cpu:.1f} % against {floor:.1f} %")
     print("\nFigures at 60 Hz (CPU of one core, peak resident memory):")
     for program, cpu, memory, helpers in figures:
         print(f"  {program}.exe: {cpu:.1f} % CPU, {memory:.0f} MB")
