@@ -44,6 +44,26 @@ void FillPaletteTable() {
     }
 }
 
+// A palette colour as GDI's text colour.
+COLORREF TextColour(int colour) {
+    const PALETTEENTRY& entry = paletteTable[colour & 0xFF];
+    return static_cast<COLORREF>(entry.peRed) | (static_cast<COLORREF>(entry.peGreen) << 8) |
+           (static_cast<COLORREF>(entry.peBlue) << 16);
+}
+
+// The text drawn by GDI through the surface's own device context.
+int DrawTextNow(const char* text, int x, int y, int colour, LPDIRECTDRAWSURFACE surface) {
+    HDC dc = nullptr;
+    if (surface == nullptr || surface->GetDC(&dc) != DD_OK) {
+        return 0;
+    }
+    SetTextColor(dc, TextColour(colour));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+    surface->ReleaseDC(dc);
+    return 1;
+}
+
 // The flip at the schedule's next slot, its retries restoring surfaces
 // that were lost (the program was in the background): 1 flipped.
 int FlipPages() {
@@ -90,24 +110,6 @@ QueuedText layerTexts[MaxTexts];
 int layerCount = -1;  // -1: the layer holds nothing known
 RECT layerArea{0, 0, 0, 0};
 LPDIRECTDRAWSURFACE textLayer = nullptr;
-
-COLORREF TextColour(int colour) {
-    const PALETTEENTRY& entry = paletteTable[colour & 0xFF];
-    return static_cast<COLORREF>(entry.peRed) | (static_cast<COLORREF>(entry.peGreen) << 8) |
-           (static_cast<COLORREF>(entry.peBlue) << 16);
-}
-
-int DrawTextNow(const char* text, int x, int y, int colour, LPDIRECTDRAWSURFACE surface) {
-    HDC dc = nullptr;
-    if (surface == nullptr || surface->GetDC(&dc) != DD_OK) {
-        return 0;
-    }
-    SetTextColor(dc, TextColour(colour));
-    SetBkMode(dc, TRANSPARENT);
-    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
-    surface->ReleaseDC(dc);
-    return 1;
-}
 
 bool SameTexts(const QueuedText* a, const QueuedText* b, int count) {
     for (int i = 0; i < count; ++i) {
@@ -447,16 +449,5 @@ int DrawOverlayText(const char* text, int x, int y, int colour, LPDIRECTDRAWSURF
         surface = backBuffer;
     }
 #endif
-    HDC dc = nullptr;
-    if (surface == nullptr || surface->GetDC(&dc) != DD_OK) {
-        return 0;
-    }
-    const PALETTEENTRY& entry = paletteTable[colour & 0xFF];
-    SetTextColor(dc, static_cast<COLORREF>(entry.peRed) |
-                         (static_cast<COLORREF>(entry.peGreen) << 8) |
-                         (static_cast<COLORREF>(entry.peBlue) << 16));
-    SetBkMode(dc, TRANSPARENT);
-    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
-    surface->ReleaseDC(dc);
-    return 1;
+    return DrawTextNow(text, x, y, colour, surface);
 }

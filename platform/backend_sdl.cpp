@@ -674,23 +674,11 @@ class SdlBackend : public Backend {
             rects_.push_back(target_);
             return;
         }
-        // Each band's runs of changed words are drawn again and make one
-        // update, as a request to the window system costs more than the
-        // pixels.
-        for (int band = 0; band < PageChanges::Bands; ++band) {
-            const PageChanges::Runs& runs = changes_.Compare(band, page, pitch);
-            PixelArea update{target_.w, target_.h, 0, 0};
-            for (int i = 0; i < runs.count; ++i) {
-                PixelArea area = sharpScale_.Reach(runs.areas[i]);
-                sharpScale_.Draw(page, pitch, colours_, origin, surface->pitch, area);
-                update = {std::min(update.x0, area.x0), std::min(update.y0, area.y0),
-                          std::max(update.x1, area.x1), std::max(update.y1, area.y1)};
-            }
-            if (update.x0 < update.x1 && update.y0 < update.y1) {
-                rects_.push_back(SDL_Rect{target_.x + update.x0, target_.y + update.y0,
-                                          update.x1 - update.x0, update.y1 - update.y0});
-            }
-        }
+        DrawChanges(changes_, sharpScale_, page, pitch, colours_, origin, surface->pitch,
+                    [&](const PixelArea& update) {
+                        rects_.push_back(SDL_Rect{target_.x + update.x0, target_.y + update.y0,
+                                                  update.x1 - update.x0, update.y1 - update.y0});
+                    });
     }
 
     void WriteRow(const uint8_t* row, uint8_t* out, int bytes) const {

@@ -224,19 +224,8 @@ class WebBackend : public Backend {
         } else {
             // The pixels of the page that changed, scaled, and one rectangle
             // a band of rows for the canvas.
-            for (int band = 0; band < PageChanges::Bands; ++band) {
-                const PageChanges::Runs& runs = changes_.Compare(band, page, pitch);
-                PixelArea update{width, height, 0, 0};
-                for (int i = 0; i < runs.count; ++i) {
-                    PixelArea area = scale_.Reach(runs.areas[i]);
-                    scale_.Draw(page, pitch, colours_, out, outPitch, area);
-                    update = {std::min(update.x0, area.x0), std::min(update.y0, area.y0),
-                              std::max(update.x1, area.x1), std::max(update.y1, area.y1)};
-                }
-                if (update.x0 < update.x1 && update.y0 < update.y1) {
-                    AddRect(count, update);
-                }
-            }
+            DrawChanges(changes_, scale_, page, pitch, colours_, out, outPitch,
+                        [&](const PixelArea& update) { AddRect(count, update); });
         }
         shown_ = true;
         ++presented_;

@@ -8,6 +8,7 @@
 // checked per call; the page must be PageWidth x PageHeight bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,5 +48,27 @@ class PageChanges {
     std::vector<uint8_t> previous_;
     Runs runs_;
 };
+
+// Draws again through scale the page's pixels that differ from changes'
+// copy (which then holds them), and gives done(const PixelArea&) the
+// output area drawn in each band that changed: one update a band, as a
+// request to show pixels costs more than the pixels.
+template <class Done>
+void DrawChanges(PageChanges& changes, SharpScale& scale, const uint8_t* page, ptrdiff_t pitch,
+                 const uint32_t* colours, uint8_t* out, ptrdiff_t outPitch, Done&& done) {
+    for (int band = 0; band < PageChanges::Bands; ++band) {
+        const PageChanges::Runs& runs = changes.Compare(band, page, pitch);
+        PixelArea update{scale.Width(), scale.Height(), 0, 0};
+        for (int i = 0; i < runs.count; ++i) {
+            PixelArea area = scale.Reach(runs.areas[i]);
+            scale.Draw(page, pitch, colours, out, outPitch, area);
+            update = {std::min(update.x0, area.x0), std::min(update.y0, area.y0),
+                      std::max(update.x1, area.x1), std::max(update.y1, area.y1)};
+        }
+        if (update.x0 < update.x1 && update.y0 < update.y1) {
+            done(update);
+        }
+    }
+}
 
 }  // namespace platform

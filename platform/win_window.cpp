@@ -604,10 +604,6 @@ void PresentInWindow(HWND window, const uint8_t* page, long pitch, const PALETTE
     State().presenter.Present(window, page, pitch, palette);
 }
 
-void ForgetWindowPresenter() {
-    State().presenter.Forget();
-}
-
 PagePointer TakeWindowPointer() {
     WindowState& s = State();
     if (s.cursorShown && GetTickCount() - s.movedAt >= PointerStillMs) {

@@ -46,8 +46,6 @@ bool WindowInFront();
 // area through the palette: only what changed since the last call, unless
 // the window was resized, uncovered or the palette changed.
 void PresentInWindow(HWND window, const uint8_t* page, long pitch, const PALETTEENTRY* palette);
-// Frees the presenter's buffers (after the window form ends).
-void ForgetWindowPresenter();
 
 // The mouse over the page, for ReadPagePointer.
 PagePointer TakeWindowPointer();

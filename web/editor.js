@@ -257,23 +257,17 @@ export async function openEditor(host) {
     paint();
   }
 
-  function undo() {
-    if (!done.length) return;
+  // Back to the scene on top of from, the one shown going onto to.
+  function travel(from, to, what) {
+    if (!from.length) return;
     drawing = null;
-    undone.push(places);
-    places = done.pop();
-    setStatus('Undone.');
+    to.push(places);
+    places = from.pop();
+    setStatus(what);
     changed();
   }
-
-  function redo() {
-    if (!undone.length) return;
-    drawing = null;
-    done.push(places);
-    places = undone.pop();
-    setStatus('Redone.');
-    changed();
-  }
+  const undo = () => travel(done, undone, 'Undone.');
+  const redo = () => travel(undone, done, 'Redone.');
 
   function withPlace(i, place) {
     const next = places.slice();

@@ -248,6 +248,14 @@ def program_pid(process, exe_name):
     return None
 
 
+def status_within(process, seconds):
+    """The process's exit status once it ends within the seconds, else None."""
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 def fresh_folder(path, polygon_source, exes=(), skip=()):
     shutil.rmtree(path, ignore_errors=True)
     path.mkdir(parents=True)
@@ -295,10 +303,7 @@ def test_screen_and_pacing(wine, build, runs):
             focus_window(wine.env, "^(.+ )?Dusk Game Console$")
             pressed = time.monotonic()
             press(wine.env, "Escape")
-            try:
-                status = process.wait(timeout=max(0.1, pressed + 1.0 - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                status = None
+            status = status_within(process, max(0.1, pressed + 1.0 - time.monotonic()))
             ended = time.monotonic() - pressed
             check(status == 0, f"{program}: Escape ends it within a second with status 0",
                   f"status {status} after {ended:.2f} s")
@@ -395,10 +400,7 @@ def test_pause_and_step(wine, build, runs):
         check(scene_of(screenshot(wine.env, folder / "running.png")) != stepped,
               "pause: the scene moves again")
         press(wine.env, "Escape")
-        try:
-            status = process.wait(timeout=3)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = status_within(process, 3)
         check(status == 0, "pause: Escape ends it with status 0", f"status {status}")
     finally:
         if process.poll() is None:
@@ -467,11 +469,9 @@ def boxed_run_once(wine, build, exe, args, cwd, title):
         for _ in range(3 if text is not None else 1):
             if text is not None and focus_window(wine.env, f"^{title}$"):
                 press(wine.env, "Return")
-            try:
-                status = process.wait(timeout=5)
+            status = status_within(process, 5)
+            if status is not None:
                 break
-            except subprocess.TimeoutExpired:
-                status = None
         error = process.stderr.read().decode(errors="replace") if status is not None else ""
         return text, status, error
     finally:
@@ -632,10 +632,7 @@ def test_away_and_back(wine, build, runs):
               "back: the picture again, the scene going on",
               f"{count_colour(first, GREEN_EDGE)} green, {count_colour(first, DESKTOP_BLUE)} desktop pixels")
         press(wine.env, "Escape")
-        try:
-            status = process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = status_within(process, 5)
         check(status == 0, "back: Escape ends it with status 0", f"status {status}")
     finally:
         for running in (process, other):
