@@ -87,18 +87,10 @@ mergeInto(LibraryManager.library, {
     web.onPointer = function (event) {
       if (!event.isPrimary) return;
       var place = function () {
-        var x;
-        var y;
-        if (event.page) {
-          x = event.page[0];
-          y = event.page[1];
-        } else {
-          var box = web.view.getBoundingClientRect();
-          x = Math.floor(((event.clientX - box.left) * 640) / (box.width || 1));
-          y = Math.floor(((event.clientY - box.top) * 480) / (box.height || 1));
-        }
-        web.pointer[2] = Math.min(639, Math.max(0, x));
-        web.pointer[3] = Math.min(479, Math.max(0, y));
+        // program_start.js, which started the program, maps the place.
+        var at = event.page || self.polyhitPointerInPage(web.view, event).page;
+        web.pointer[2] = Math.min(639, Math.max(0, at[0]));
+        web.pointer[3] = Math.min(479, Math.max(0, at[1]));
       };
       if (event.type === 'pointerdown') {
         if (event.button !== 0 || web.pointerId !== null) return;
