@@ -186,12 +186,7 @@
   // are loaded once; every start makes a fresh instance of them.
   function loadModule(name) {
     if (!modules.has(name)) {
-      modules.set(name, fetch(`${name}.wasm`)
-        .then((response) => {
-          if (!response.ok) throw new Error(`cannot load ${name}.wasm`);
-          return response.arrayBuffer();
-        })
-        .then((bytes) => WebAssembly.compile(bytes)));
+      modules.set(name, window.polyhitCompileProgram(name));
     }
     return modules.get(name);
   }

@@ -3,8 +3,9 @@
 // to /polygons, its working folder, and the page's side (see library.js)
 // as Module.polyhitPage. Shared by the page, its worker and the side by
 // side; setUp(instance), when given, runs first on the file system.
-// Also, for a page that passes the pointer on to programs that do not
-// listen to a canvas themselves, the event as they take it.
+// Also the fetching and compiling of a program's module, and, for a page
+// that passes the pointer on to programs that do not listen to a canvas
+// themselves, the event as they take it.
 'use strict';
 self.polyhitStartProgram = ({ factory, module, side, name, args, files, setUp, onAbort }) => {
   factory({
@@ -36,3 +37,11 @@ self.polyhitPointerInPage = (view, event) => {
   const { type, button, isPrimary, pointerId } = event;
   return { type, button, isPrimary, pointerId, page };
 };
+
+// The program's WebAssembly module, fetched and compiled.
+self.polyhitCompileProgram = (name) => fetch(`${name}.wasm`)
+  .then((response) => {
+    if (!response.ok) throw new Error(`cannot load ${name}.wasm`);
+    return response.arrayBuffer();
+  })
+  .then((bytes) => WebAssembly.compile(bytes));

@@ -22,10 +22,7 @@ function tell(run, type, args, transfer) {
 function load(name) {
   if (!programs.has(name)) {
     // The module downloads while the script is read.
-    const module = fetch(`${name}.wasm`).then((response) => {
-      if (!response.ok) throw new Error(`cannot load ${name}.wasm`);
-      return response.arrayBuffer();
-    });
+    const module = self.polyhitCompileProgram(name);
     programs.set(name, (async () => {
       try {
         importScripts(`${name}.js`);
@@ -33,7 +30,7 @@ function load(name) {
         module.catch(() => {});
         throw new Error(`cannot load ${name}.js`);
       }
-      return [self[name.replace(/-/g, '_')], await WebAssembly.compile(await module)];
+      return [self[name.replace(/-/g, '_')], await module];
     })());
   }
   return programs.get(name);
