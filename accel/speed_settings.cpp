@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "accel/acceleration_switch.h"
-#include "display/cpu_path.h"
+#include "platform/common/cpu_path.h"
 
 namespace {
 

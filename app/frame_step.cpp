@@ -9,7 +9,7 @@
 #include "platform/frame_pacing.h"
 #include "scene/world.h"
 #ifdef _WIN32
-#include "platform/win_window.h"
+#include "platform/windows/window.h"
 #endif
 
 DWORD windowStartTick = 0;

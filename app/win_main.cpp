@@ -13,8 +13,8 @@
 #include "geometry/heap.h"
 #include "scene/world.h"
 #ifdef _WIN32
-#include "platform/win_command_line.h"
-#include "platform/win_window.h"
+#include "platform/windows/command_line.h"
+#include "platform/windows/window.h"
 #endif
 
 World* world = nullptr;

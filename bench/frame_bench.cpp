@@ -26,7 +26,7 @@
 #include "bench/allocation_counter.h"
 #include "build_settings.h"
 #include "display/display.h"
-#include "platform/backend.h"
+#include "platform/stand_in/backend.h"
 #include "scene/world.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "display/drawing_target.h"
 #include "display/palette_rule.h"
 #ifdef _WIN32
-#include "platform/win_window.h"
+#include "platform/windows/window.h"
 #endif
 
 HWND mainWindow = nullptr;

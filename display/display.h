@@ -1,8 +1,9 @@
 // The display: an exclusive 640 x 480 x 8 page-flipping screen (on
 // Windows, or two pages in system memory shown in a window: see
-// platform/win_window.h) with the fixed palette, cleared, locked for drawing, flipped and labelled
-// with text. Lock and flip retries are bounded, so a display that stays lost never hangs the
-// program: the frame is skipped and the surfaces are restored once the display is back.
+// platform/windows/window.h) with the fixed palette, cleared, locked for
+// drawing, flipped and labelled with text. Lock and flip retries are
+// bounded, so a display that stays lost never hangs the program: the frame
+// is skipped and the surfaces are restored once the display is back.
 #pragma once
 
 #include "platform/win32.h"

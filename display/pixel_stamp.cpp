@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/cpu_path.h"
+#include "platform/common/cpu_path.h"
 #if defined(POLYHIT_X86_PATHS)
 #include <emmintrin.h>
 #endif

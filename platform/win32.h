@@ -15,8 +15,8 @@
 // windows.h first: ddraw.h builds on its types.
 #include <ddraw.h>
 #else
-#include "platform/stand_in_ddraw.h"
-#include "platform/stand_in_win32.h"
+#include "platform/stand_in/ddraw.h"
+#include "platform/stand_in/win32.h"
 #endif
 
 #include "platform/failure_message.h"

@@ -1,4 +1,4 @@
-// The browser half of the web backend (platform/backend_web.cpp), linked
+// The browser half of the web backend (platform/web/backend_web.cpp), linked
 // into each program: the canvas and the 60 Hz (or --fps) schedule its pages
 // are shown on, Escape, the presses of the pause and step keys and of the
 // overlays' C, X, I and H (from the keyboard, or from the page's buttons

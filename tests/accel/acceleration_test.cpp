@@ -10,7 +10,7 @@
 
 #include "accel/acceleration_switch.h"
 #include "accel/speed_settings.h"
-#include "display/cpu_path.h"
+#include "platform/common/cpu_path.h"
 #include "scene/world.h"
 #include "tests/support/accel_twin.h"
 #include "tests/support/each_cpu_path.h"

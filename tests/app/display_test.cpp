@@ -2,7 +2,7 @@
 // display releases, locking, flipping, clearing and the text overlay.
 #include <gtest/gtest.h>
 
-#include "platform/display_control.h"
+#include "platform/stand_in/display_control.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {

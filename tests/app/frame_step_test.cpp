@@ -3,7 +3,7 @@
 // shutdown.
 #include <gtest/gtest.h>
 
-#include "platform/display_control.h"
+#include "platform/stand_in/display_control.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {

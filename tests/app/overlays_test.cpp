@@ -12,7 +12,7 @@
 #include <set>
 
 #include "build_settings.h"
-#include "platform/display_control.h"
+#include "platform/stand_in/display_control.h"
 #include "scene/polygon.h"
 #include "scene/scene_observer.h"
 #include "tests/app/shell_fixture.h"

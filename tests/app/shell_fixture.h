@@ -16,9 +16,9 @@
 #include "app/app.h"
 #include "display/display.h"
 #include "display/drawing_target.h"
-#include "platform/backend_instrumented.h"
-#include "platform/call_journal.h"
 #include "scene/world.h"
+#include "tests/support/backend_instrumented.h"
+#include "tests/support/call_journal.h"
 #include "tests/support/scratch_dir.h"
 
 class ShellTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/display_control.h"
+#include "platform/stand_in/display_control.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {

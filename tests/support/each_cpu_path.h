@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "display/cpu_path.h"
+#include "platform/common/cpu_path.h"
 
 // For each path from Scalar up: limited to it, runs body when this
 // build and machine can run it, or prints a line saying it was skipped.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "display/display.h"
-#include "platform/win_window.h"
+#include "platform/windows/window.h"
 
 namespace {
 

@@ -1,0 +1,37 @@
+// The program's entry in a web page: reads the options the page passes
+// (only --frames N, --fps N, --show LIST and --events FILE, a file of the
+// page's, mean anything there), makes the web backend
+// and hands over to WinMain. The backend tells the page when the program has ended.
+// Depends on: the web backend.
+#include <string>
+
+#include "platform/common/options.h"
+#include "platform/failure_message.h"
+#include "platform/stand_in/backends.h"
+#include "platform/stand_in/win32.h"
+
+int main(int argc, char** argv) {
+    std::string program = argc > 0 ? argv[0] : "polyhit";
+    platform::Options options;
+    std::string error;
+    bool understood = platform::ParseOptions(argc, argv, options, error) && !options.help &&
+                      !options.windowed && options.capture.empty() && options.dir.empty();
+    std::unique_ptr<platform::Backend> backend =
+        platform::MakeWebBackend(options.frames, options.fps);
+    platform::SetBackend(backend.get());
+    if (!understood) {
+        ShowFailureMessage(
+            program.c_str(),
+            "the page passes only --frames N, --fps N, --show LIST and --events FILE");
+        backend->Finish(error);
+        platform::SetBackend(nullptr);
+        return 2;
+    }
+    platform::SetRunRequests(options.show, options.events);
+    static char commandLine[1] = {0};
+    int status =
+        WinMain(reinterpret_cast<HINSTANCE>(&commandLine), nullptr, commandLine, SW_SHOWDEFAULT);
+    backend->Finish(error);
+    platform::SetBackend(nullptr);
+    return status;
+}

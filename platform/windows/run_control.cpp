@@ -1,0 +1,118 @@
+// The user's decisions about the run on Windows: the polygon files are read
+// from --dir's folder or the working folder, a refusal is shown as it is,
+// --show and --events are taken from the command line, the run ends after
+// --frames' frames, Space, Right and '.' pause and step and C, X, I and H
+// show or hide the overlays, counted from the window's key messages, and
+// the mouse comes from the window's messages (platform/windows/window.h), in
+// either form. The window's
+// title, which the taskbar and Alt+Tab show, names the program first once
+// its window is in front, and says when it is paused; the window is still
+// made with the title the program gives.
+//
+// Limits: a key pressed with Ctrl or Alt held is not counted.
+// Depends on: Win32 USER (the window's text).
+#include "platform/run_control.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/common/pause_state.h"
+#include "platform/windows/command_line.h"
+#include "platform/windows/window.h"
+
+namespace {
+
+// "polyhit-edges — Dusk Game Console", from the file the program runs
+// from, and " (paused)" after it while paused.
+std::wstring ShownTitle(bool paused) {
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length < MAX_PATH ? length : 0);
+    size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) {
+        name.erase(0, slash + 1);
+    }
+    if (name.size() > 4 && (name.compare(name.size() - 4, 4, L".exe") == 0 ||
+                            name.compare(name.size() - 4, 4, L".EXE") == 0)) {
+        name.resize(name.size() - 4);
+    }
+    std::wstring title = name.empty() ? L"" : name + L" \u2014 ";
+    title += L"Dusk Game Console";
+    if (paused) {
+        title += L" (paused)";
+    }
+    return title;
+}
+
+struct RunControl {
+    platform::PauseState pause;
+    bool titled = false;
+    long frames = 0;  // frames begun, for --frames
+};
+
+RunControl& TheRunControl() {
+    static RunControl control;
+    return control;
+}
+
+}  // namespace
+
+const char* PolygonFolder() {
+    const std::string& dir = CommandLineOptions().dir;
+    return dir.empty() ? nullptr : dir.c_str();
+}
+
+std::string PolygonRefusalLine(const std::string& refusal) {
+    return refusal;
+}
+
+bool MotionRunsThisFrame() {
+    RunControl& control = TheRunControl();
+    // The last frame is still drawn and shown: the quit is read after it.
+    long limit = CommandLineOptions().frames;
+    if (limit > 0 && ++control.frames == limit) {
+        PostQuitMessage(0);
+    }
+    bool ours = WindowInFront();
+    int toggles = TakeKeyPresses(VK_SPACE);
+    int steps = TakeKeyPresses(VK_RIGHT) + TakeKeyPresses(VK_OEM_PERIOD);
+    bool wasPaused = control.pause.paused();
+    bool runs = control.pause.Frame(toggles, steps);
+    if (ours && (!control.titled || control.pause.paused() != wasPaused)) {
+        SetWindowTextW(ProgramWindow(), ShownTitle(control.pause.paused()).c_str());
+        control.titled = true;
+    }
+    return runs;
+}
+
+bool MotionPaused() {
+    return TheRunControl().pause.paused();
+}
+
+unsigned RequestedOverlays() {
+    return CommandLineOptions().show;
+}
+
+unsigned OverlayKeyToggles() {
+    unsigned toggles = 0;
+    for (const OverlayName& overlay : OverlayNames) {
+        if (TakeKeyPresses(overlay.virtualKey) % 2 != 0) {
+            toggles ^= overlay.bit;
+        }
+    }
+    return toggles;
+}
+
+void NoteOverlaysShown(unsigned overlays) {
+    (void)overlays;
+}
+
+const char* EventsFile() {
+    const std::string& events = CommandLineOptions().events;
+    return events.empty() ? nullptr : events.c_str();
+}
+
+PagePointer ReadPagePointer() {
+    return TakeWindowPointer();
+}
