@@ -1,10 +1,11 @@
 // The one header through which the system reaches the window system, GDI,
-// the tick count and DirectDraw, and the services every platform adds
-// to them: flip pacing, the failure message and the user's decisions about
+// the tick count and DirectDraw, and the services every platform adds to
+// them: flip pacing, the failure message and the user's decisions about
 // the run (the polygon folder, pause and step). On Windows it is the real
-// platform; on other systems it is polyhit's own stand-in, with the same
-// names, values and call shapes, backed by one of the backends in this
-// folder.
+// platform, with the services in windows/; on other systems polyhit's own
+// stand-in (stand_in/), with the same names, values and call shapes,
+// backed by one of the backends in sdl/, capture/ or web/. The headers
+// beside this one are what every target implements.
 #pragma once
 
 #ifdef _WIN32

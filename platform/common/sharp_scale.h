@@ -3,11 +3,11 @@
 // to the size asked for, computed straight from the 8-bit page so that an
 // output rectangle can be drawn alone, where the page changed.
 //
-// Promises: Draw over any rectangles that together cover the Reach of
-// every page pixel that changed gives, pixel for pixel, what
-// DrawSharpByLargeImage gives for the whole page. Pixels are 32-bit and are blended byte by byte,
-// so any channel order works. Refuses: nothing is checked per call; rectangles must lie inside the
-// configured output.
+// Promises: Draw over any rectangles that together cover the Reach of every
+// page pixel that changed gives, pixel for pixel, what
+// DrawSharpByLargeImage gives for the whole page. Pixels are 32-bit and are
+// blended byte by byte, so any channel order works. Refuses: nothing is
+// checked per call; rectangles must lie inside the configured output.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,12 @@
 // The user's decisions about the run in the stand-in: the folder the entry
 // was given, the hint of the default polygons (the source tree's data/ for
 // a program run from its build folder, else POLYHIT_INSTALLED_POLYGONS, the
-// install prefix's share/games/polyhit; none in a web page), pause, step and
-// the overlays' keys from the active backend's key presses, the overlays
-// and the events' file the entry was asked for, and the backend's mouse. The keys are asked of the
-// backend directly, not through GetAsyncKeyState, so that a frame's calls
-// are the same whether or not the user may pause it.
+// install prefix's share/games/polyhit; none in a web page), pause, step
+// and the overlays' keys from the active backend's key presses, the
+// overlays and the events' file the entry was asked for, and the backend's
+// mouse. The keys are asked of the backend directly, not through
+// GetAsyncKeyState, so that a frame's calls are the same whether or not the
+// user may pause it.
 #include "platform/run_control.h"
 
 #include <string>

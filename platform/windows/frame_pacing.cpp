@@ -3,9 +3,9 @@
 // rate (twice too fast at 120 Hz) and, where the flip does not wait at all
 // (Wine's virtual desktop), as fast as frames can be drawn. Before each
 // flip the program sleeps until the flip's slot of the absolute 60 Hz
-// schedule (FrameSchedule), or of the rate --fps asks for. On a 60 Hz monitor the flip's own wait
-// still decides when the page shows, and the schedule neither halves the rate nor makes frames
-// uneven.
+// schedule (FrameSchedule), or of the rate --fps asks for. On a 60 Hz
+// monitor the flip's own wait still decides when the page shows, and the
+// schedule neither halves the rate nor makes frames uneven.
 //
 // Limits: a schedule more than a frame behind starts again from now
 // rather than bursting to catch up. The wait uses a high-resolution
