@@ -176,6 +176,11 @@ class SdlBackend : public Backend {
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 close = true;
             }
+            if (event.type == SDL_WINDOWEVENT && LosesPicture(event.window.event)) {
+                // The window system kept nothing of what was covered or off
+                // the screen: the next page is drawn whole.
+                shownSurface_ = nullptr;
+            }
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 SDL_Keycode key = event.key.keysym.sym;
                 bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
@@ -191,6 +196,13 @@ class SdlBackend : public Backend {
         // Without a window (neither form could be made again) there is
         // nothing left to show: the program ends as if closed.
         return close || window_ == nullptr;
+    }
+
+    // A window event after which the window may show what it did not draw:
+    // uncovered, moved (back from off the screen), shown again or restored.
+    static bool LosesPicture(Uint8 windowEvent) {
+        return windowEvent == SDL_WINDOWEVENT_EXPOSED || windowEvent == SDL_WINDOWEVENT_MOVED ||
+               windowEvent == SDL_WINDOWEVENT_SHOWN || windowEvent == SDL_WINDOWEVENT_RESTORED;
     }
 
     bool KeyDown(int virtualKey) override {

@@ -711,6 +711,73 @@ TEST_F(Window, SpacePausesRightStepsAndTheTitleSaysPaused) {
     EXPECT_EQ(program_.status(), 0) << ProgramErrors();
 }
 
+// A window laid over ours and taken away again, or ours moved partly off
+// the screen and back, leaves the page as it was: what was covered is drawn
+// again at once, not only what changes on the page. Paused, nothing but the
+// counter changes.
+TEST_F(Window, UncoveredOrMovedBackTheWindowShowsThePageAgain) {
+    StartProgram({"--windowed"});
+    WaitForScene();
+    std::string window = WaitForWindow();
+    ASSERT_NE(window, "") << ProgramErrors();
+    Type(window, "space");
+    ASSERT_NE(WaitForWindow(std::string(Title) + " \\(paused\\)"), "") << "not paused";
+    Rect place = Geometry(window);
+    int factor = 0;
+    Rect page = PageIn(place, factor);
+    auto scene = [&] {
+        Screenshot shot;
+        std::string error;
+        EXPECT_TRUE(TakeScreenshot(shot, error)) << error;
+        return SceneOf(shot, page, factor);
+    };
+    // The scene once it is `wanted` again, or as it is after two seconds.
+    auto restored = [&](const std::vector<uint32_t>& wanted) {
+        auto deadline = Clock::now() + std::chrono::seconds(2);
+        std::vector<uint32_t> now = scene();
+        while (now != wanted && Clock::now() < deadline) {
+            std::this_thread::sleep_for(milliseconds(50));
+            now = scene();
+        }
+        return now;
+    };
+    std::this_thread::sleep_for(milliseconds(200));
+    const std::vector<uint32_t> paused = scene();
+
+    // Another program's window over the middle of the page, then gone.
+    e2e::SpawnOptions options = OnServer();
+    e2e::Child cover;
+    std::string geometry =
+        "300x200+" + std::to_string(page.x + 170) + "+" + std::to_string(page.y + 140);
+    ASSERT_TRUE(cover.Start({"xlogo", "-geometry", geometry}, options));
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (scene() == paused && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    ASSERT_FALSE(scene() == paused) << "the covering window never showed";
+    cover.Stop(std::chrono::seconds(2));
+    EXPECT_TRUE(restored(paused) == paused) << "the uncovered part still shows the other window";
+
+    // Ours half off the screen's right edge, then back where it was.
+    Screenshot screen;
+    std::string error;
+    ASSERT_TRUE(TakeScreenshot(screen, error)) << error;
+    ASSERT_EQ(Tool({"xdotool", "windowmove", window, std::to_string(screen.width - 300),
+                    std::to_string(place.y)})
+                  .status,
+              0);
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_EQ(
+        Tool({"xdotool", "windowmove", window, std::to_string(place.x), std::to_string(place.y)})
+            .status,
+        0);
+    EXPECT_TRUE(restored(paused) == paused) << "the part that was off the screen is not drawn";
+
+    Type(window, "Escape");
+    ASSERT_TRUE(program_.Wait(milliseconds(3000))) << "still running after Escape";
+    EXPECT_EQ(program_.status(), 0) << ProgramErrors();
+}
+
 // The pixels of the edges' colour 8-connected to (x, y) within the page.
 std::vector<std::pair<int, int>> OutlineAt(const Screenshot& shot, const Rect& page, int x, int y) {
     std::vector<std::pair<int, int>> found;
