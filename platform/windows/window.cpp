@@ -14,9 +14,10 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/page_changes.h"
@@ -55,13 +56,17 @@ bool IntegerScale() {
     return CommandLineOptions().scale == platform::Scale::Integer;
 }
 
-// %APPDATA%\polyhit\window.ini; empty where there is no such folder.
+// %APPDATA%\polyhit\window.ini (the roaming application data folder); empty where there is no
+// such folder.
 std::wstring SettingsPath(bool makeFolder) {
-    wchar_t folder[MAX_PATH] = {};
-    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+    wchar_t* found = nullptr;
+    HRESULT result = SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &found);
+    // The folder's name is the caller's to free, whether the call succeeded or not.
+    std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> folder(found, CoTaskMemFree);
+    if (FAILED(result) || folder == nullptr) {
         return std::wstring();
     }
-    std::wstring path = std::wstring(folder) + L"\\polyhit";
+    std::wstring path = std::wstring(folder.get()) + L"\\polyhit";
     if (makeFolder) {
         CreateDirectoryW(path.c_str(), nullptr);
     }
@@ -76,61 +81,61 @@ struct Place {
     bool maximized = false;
 };
 
-// Lines of name=number; anything else, or a size out of reason, leaves
-// the place unknown.
+// The settings file's section of the window's place. A file without it (garbage, or the bare
+// name=number lines of earlier versions) leaves the place unknown.
+constexpr wchar_t PlaceSection[] = L"window";
+
+// A number of the section; false where the key is missing or its text is not just that number:
+// garbage after digits, or digits past an int, which GetPrivateProfileIntW would wrap round into
+// a number that looks right.
+bool ReadNumber(const wchar_t* file, const wchar_t* key, int& value) {
+    value = static_cast<int>(GetPrivateProfileIntW(PlaceSection, key, 0, file));
+    wchar_t text[16] = {};
+    GetPrivateProfileStringW(PlaceSection, key, L"", text, 16, file);
+    return std::to_wstring(value) == text;
+}
+
+// A place out of reason (a size below the least, or beyond all monitors together) is left unknown
+// too.
 Place ReadPlace() {
     Place place;
     std::wstring path = SettingsPath(false);
-    std::FILE* file = path.empty() ? nullptr : _wfopen(path.c_str(), L"r");
-    if (file == nullptr) {
+    const wchar_t* file = path.c_str();
+    int left = 0, top = 0, width = 0, height = 0;
+    if (path.empty() || !ReadNumber(file, L"left", left) || !ReadNumber(file, L"top", top) ||
+        !ReadNumber(file, L"width", width) || !ReadNumber(file, L"height", height)) {
         return place;
     }
-    long left = 0, top = 0, width = 0, height = 0, maximized = 0;
-    int found = 0;
-    char line[80];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        char name[16] = {};
-        long value = 0;
-        if (std::sscanf(line, "%15[a-z]=%ld", name, &value) != 2) {
-            continue;
-        }
-        struct {
-            const char* name;
-            long* into;
-        } const fields[] = {{"left", &left},
-                            {"top", &top},
-                            {"width", &width},
-                            {"height", &height},
-                            {"maximized", &maximized}};
-        for (const auto& field : fields) {
-            if (std::strcmp(name, field.name) == 0) {
-                *field.into = value;
-                found |= 1 << (&field - fields);
-            }
-        }
-    }
-    std::fclose(file);
-    constexpr long Far = 1 << 20;
-    if ((found & 15) != 15 || width < MinimumSide || height < MinimumSide || width > Far ||
-        height > Far || left < -Far || left > Far || top < -Far || top > Far) {
+    constexpr int Far = 1 << 20;
+    int widest = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    int tallest = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width < MinimumSide || height < MinimumSide || width > widest || height > tallest ||
+        left < -Far || left > Far || top < -Far || top > Far) {
         return place;
     }
     place.known = true;
     place.normal = RECT{left, top, left + width, top + height};
-    place.maximized = maximized != 0;
+    place.maximized = GetPrivateProfileIntW(PlaceSection, L"maximized", 0, file) != 0;
     return place;
 }
 
 void WritePlace(const Place& place) {
     std::wstring path = SettingsPath(true);
-    std::FILE* file = path.empty() ? nullptr : _wfopen(path.c_str(), L"w");
-    if (file == nullptr) {
+    if (path.empty()) {
         return;
     }
     const RECT& r = place.normal;
-    std::fprintf(file, "left=%ld\ntop=%ld\nwidth=%ld\nheight=%ld\nmaximized=%d\n", r.left, r.top,
-                 r.right - r.left, r.bottom - r.top, place.maximized ? 1 : 0);
-    std::fclose(file);
+    const std::pair<const wchar_t*, LONG> fields[] = {{L"left", r.left},
+                                                      {L"top", r.top},
+                                                      {L"width", r.right - r.left},
+                                                      {L"height", r.bottom - r.top},
+                                                      {L"maximized", place.maximized ? 1 : 0}};
+    for (const auto& [key, value] : fields) {
+        if (!WritePrivateProfileStringW(PlaceSection, key, std::to_wstring(value).c_str(),
+                                        path.c_str())) {
+            return;
+        }
+    }
 }
 
 // The page drawn into the window's client area.

@@ -5,15 +5,17 @@
 // --scale integer), black around it with a thin dim frame. Alt+Enter and
 // F11 ask for the other form; the display changes form between two frames,
 // so the scene goes on where it was. The window's place and size are kept
-// in %APPDATA%\polyhit\window.ini for the next start (a place off every
-// monitor is put back on the main one). The window's messages give the
-// mouse over the page and whether the program is in front.
+// in the [window] section of %APPDATA%\polyhit\window.ini for the next
+// start (a place off every monitor is put back on the main one; one that
+// cannot be read, or out of reason, gives the middle of the main one). The
+// window's messages give the mouse over the page and whether the program
+// is in front.
 //
 // While the user drags the window's border or title bar, Windows runs its
 // own loop; WinMain's window procedure keeps the frames coming then, on a
 // timer.
-// Depends on: Win32 USER and GDI (StretchDIBits), shell (the application
-// data folder).
+// Depends on: Win32 USER and GDI (StretchDIBits), the profile API (the
+// settings file), shell (the application data folder).
 #pragma once
 
 #include <cstdint>

@@ -36,7 +36,10 @@ while it lasts.
   screen and back to the same place, the scene going on; dragged by its
   title bar, it moves and the scene goes on; Escape ends it and the new
   place is written back; at most 10 % of a core. A kept place off
-  every monitor opens in the middle of the main one.
+  every monitor opens in the middle of the main one, at its size; a
+  settings file of garbage, of the lines of earlier versions with no
+  [window] section, or of numbers out of reason, in the middle of the
+  main one at the first start's size.
 - away and back: the full screen with another program in front, then
   brought back, shows the scene again, going on.
 
@@ -47,6 +50,7 @@ the machine take for showing frames at all.
 """
 import hashlib
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -643,13 +647,32 @@ def test_away_and_back(wine, build, runs):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
-def window_settings(wine, text):
-    """The settings file of the prefix's user, holding text."""
+def window_settings(wine, content):
+    """The settings file of the prefix's user, holding the text or bytes."""
     roaming = next(wine.prefix.glob("drive_c/users/*/AppData/Roaming"))
     settings = roaming / "polyhit" / "window.ini"
     settings.parent.mkdir(parents=True, exist_ok=True)
-    settings.write_text(text)
+    if isinstance(content, bytes):
+        settings.write_bytes(content)
+    else:
+        settings.write_text(content)
     return settings
+
+
+def window_box(rgb, width=1024, height=768):
+    """The smallest (x0, y0, x1, y1) holding every pixel that is not the
+    desktop's: the window, on a desktop that shows nothing else."""
+    blue = bytes(DESKTOP_BLUE)
+    bare = blue * width
+    xs, ys = [], []
+    for y in range(height):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        if row == bare:
+            continue
+        others = [x for x in range(width) if row[3 * x:3 * x + 3] != blue]
+        xs += [others[0], others[-1]]
+        ys.append(y)
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
 
 
 def start_in_window(wine, folder, program, args=("--windowed",)):
@@ -664,7 +687,7 @@ def test_window(wine, build, runs):
     program = "polyhit-edges"
     folder = fresh_folder(runs / "window", ROOT / "data", [build / "builds" / f"{program}.exe"])
     # A window a person left wider than 4:3, away from the desktop's corner.
-    kept = "left=120\ntop=40\nwidth=880\nheight=640\nmaximized=0\n"
+    kept = "[window]\nleft=120\ntop=40\nwidth=880\nheight=640\nmaximized=0\n"
     settings = window_settings(wine, kept)
     env = wine.env
     process = start_in_window(wine, folder, program)
@@ -732,40 +755,60 @@ def test_window(wine, build, runs):
         press(env, "Escape")
         ended = wait_for(lambda: pid is None or cpu_seconds(pid) is None, 5)
         check(ended, "window: Escape ends it")
-        check(settings.exists() and settings.read_text() == kept.replace("left=120\ntop=40", "left=140\ntop=58"),
-              "window: its new place written back to the settings file",
-              repr(settings.read_text()[:80] if settings.exists() else None))
+        # The profile API lays the file out (Wine ends its lines with CR LF).
+        written = settings.read_text().split() if settings.exists() else None
+        check(written == kept.replace("left=120\ntop=40", "left=140\ntop=58").split(),
+              "window: its new place written back to the settings file", repr(written))
     finally:
         if process.poll() is None:
             process.kill()
             process.wait()
 
 
-def test_window_off_every_monitor(wine, build, runs):
-    """A kept place no monitor shows: the window opens in the middle of
-    the main one, at its kept size."""
+def test_window_place_refused(wine, build, runs):
+    """A kept place no monitor shows opens in the middle of the main one,
+    at its kept size; a settings file that cannot be read as a place, or
+    holds one out of reason, in the middle of the main one with the first
+    start's 640 x 480 page. Each fixture of numbers would otherwise be read
+    as the place 120, 40 of 880 x 640 (overflowing numbers wrap round to
+    it), or one reaching past the desktop."""
     program = "polyhit-edges"
-    folder = fresh_folder(runs / "window-off", ROOT / "data", [build / "builds" / f"{program}.exe"])
-    window_settings(wine, "left=30000\ntop=-30000\nwidth=500\nheight=400\nmaximized=0\n")
-    process = start_in_window(wine, folder, program, ["--windowed", "--scale", "integer"])
-    try:
-        if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), "window off every monitor: it shows"):
-            return
-        time.sleep(1.5)
-        rgb = whole_screenshot(wine.env, folder / "window.png")
-        blue = count_colour(rgb, DESKTOP_BLUE, 1024, (0, 0, 1024, 768))
-        # 500 x 400 of the desktop's 1024 x 768 are the window's.
-        check(abs(blue - (1024 * 768 - 500 * 400)) < 2000
-              and count_colour(rgb, DESKTOP_BLUE, 1024, (262, 184, 762, 584)) == 0,
-              "window off every monitor: in the middle of the main one, at its kept size",
-              f"{blue} desktop pixels")
-        focus_window(wine.env, "^(.+ )?Dusk Game Console$")
-        press(wine.env, "Escape")
-        wait_for(lambda: running_exe(f"{program}.exe", wine.prefix) is None, 5)
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+    folder = fresh_folder(runs / "window-refused", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    first_start = None
+    cases = [
+        ("off every monitor", "[window]\nleft=30000\ntop=-30000\nwidth=500\nheight=400\nmaximized=0\n",
+         (500, 400)),
+        ("garbage", random.Random(7).randbytes(3000), first_start),
+        ("the lines of earlier versions, no [window] section",
+         "left=120\ntop=40\nwidth=880\nheight=640\nmaximized=0\n", first_start),
+        ("a key missing", "[window]\nleft=120\ntop=40\nwidth=880\n", first_start),
+        ("a number with garbage after it", "[window]\nleft=120px\ntop=40\nwidth=880\nheight=640\n", first_start),
+        ("overflowing numbers", "[window]\nleft=4294967416\ntop=-4294967256\nwidth=4294968176\nheight=640\n",
+         first_start),
+        ("negative sizes", "[window]\nleft=120\ntop=40\nwidth=-880\nheight=-640\n", first_start),
+        ("absurd sizes", "[window]\nleft=0\ntop=0\nwidth=500000\nheight=400000\n", first_start),
+    ]
+    for name, content, size in cases:
+        window_settings(wine, content)
+        process = start_in_window(wine, folder, program)
+        try:
+            if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), f"window, {name}: it shows"):
+                continue
+            time.sleep(1.5)
+            box = window_box(whole_screenshot(wine.env, folder / "window.png"))
+            w, h = (box[2] - box[0], box[3] - box[1]) if box else (0, 0)
+            centred = box is not None and abs(box[0] - (1024 - box[2])) <= 1 and abs(box[1] - (768 - box[3])) <= 1
+            # The first start's window: a 640 x 480 client area in the frame Wine gives it.
+            fits = (w, h) == size if size else 640 < w <= 680 and 480 < h <= 540
+            check(centred and fits, f"window, {name}: in the middle of the main monitor, "
+                  + ("at its kept size" if size else "at the first start's size"), f"window {box}")
+            focus_window(wine.env, "^(.+ )?Dusk Game Console$")
+            press(wine.env, "Escape")
+            wait_for(lambda: running_exe(f"{program}.exe", wine.prefix) is None, 5)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
 
 def icon_images(path):
@@ -808,7 +851,7 @@ def main():
             test_screen_and_pacing(wine, build, runs)
             test_pause_and_step(wine, build, runs)
             test_window(wine, build, runs)
-            test_window_off_every_monitor(wine, build, runs)
+            test_window_place_refused(wine, build, runs)
             test_away_and_back(wine, build, runs)
             test_message_box(wine, build, runs)
             test_command_line(wine, build, linux, runs)
