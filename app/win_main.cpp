@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "accel/acceleration.h"
 #include "accel/speed_settings.h"
 #include "app/app.h"
 #include "app/event_log.h"
@@ -76,6 +77,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int AppStartup() {
     std::string refusal;
     world = HeapNew<World>(PolygonFolder(), &refusal);
+    Accelerate(*world);
     if (!refusal.empty()) {
         ReportFailure(PolygonRefusalLine(refusal));
         return 0;

@@ -48,6 +48,7 @@ TEST(Acceleration, TheSwitchDecidesForWorldsMadeAfterIt) {
     for (bool on : {false, true}) {
         EnableAcceleration(on);
         World world(POLYHIT_SOURCE_DIR "/data");
+        Accelerate(world);
         EXPECT_EQ(world.acceleration != nullptr, on);
     }
 }

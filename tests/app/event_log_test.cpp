@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "accel/acceleration.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {
@@ -24,7 +25,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 // simulation tools write it.
 std::string SceneLog(const std::string& path, long updates, bool accelerated) {
     std::string refusal;
-    World scene(POLYHIT_SOURCE_DIR "/data", &refusal, accelerated);
+    World scene(POLYHIT_SOURCE_DIR "/data", &refusal);
+    Accelerate(scene, accelerated);
     EXPECT_EQ(refusal, "");
     EventLog log;
     std::string error;

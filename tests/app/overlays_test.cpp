@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <set>
 
+#include "accel/acceleration.h"
 #include "build_settings.h"
 #include "platform/display_control.h"
 #include "scene/polygon.h"
@@ -30,7 +31,10 @@ void ColourCircles(World& world, int colour) {
 // The scene without overlays, frame by frame, hearing its updates.
 class Reference : public SceneObserver {
   public:
-    explicit Reference(const std::string& folder) : world(folder.c_str()) { world.observer = this; }
+    explicit Reference(const std::string& folder) : world(folder.c_str()) {
+        Accelerate(world);
+        world.observer = this;
+    }
 
     std::vector<uint8_t> Next() {
         ++updates;

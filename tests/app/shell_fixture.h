@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "app/app.h"
 #include "display/display.h"
 #include "display/drawing_target.h"
@@ -168,6 +169,7 @@ class ShellTest : public ::testing::Test {
     std::vector<std::vector<uint8_t>> ReferenceRun(int count) {
         std::string refusal;
         World reference(scratch.str().c_str(), &refusal);
+        Accelerate(reference);
         EXPECT_EQ(refusal, "");
         std::vector<std::vector<uint8_t>> pages;
         int32_t savedPitch = lockedPitch;
