@@ -10,6 +10,7 @@
 #include <string>
 
 #include "accel/acceleration.h"
+#include "app/exploration.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {
@@ -152,7 +153,7 @@ TEST(EventLog, AFailedWriteIsKeptAndToldOnce) {
 class EventLogRun : public ShellTest {
   protected:
     void TearDown() override {
-        runEvents.Close();
+        exploration.events.Close();
         ShellTest::TearDown();
     }
 };
@@ -175,8 +176,9 @@ TEST_F(EventLogRun, FrameNumbersCountTheUpdatesRunNotTheFramesShown) {
     });
     EXPECT_EQ(status, 0);
     long frames = backend.presented();
-    EXPECT_EQ(updatesRun, frames - 29);
-    EXPECT_EQ(ReadAll(path), SceneLog(scratch.str() + "/alone.jsonl", updatesRun, false));
+    EXPECT_EQ(exploration.updatesRun, frames - 29);
+    EXPECT_EQ(ReadAll(path),
+              SceneLog(scratch.str() + "/alone.jsonl", exploration.updatesRun, false));
 }
 
 TEST_F(EventLogRun, ALogThatCannotBeMadeStopsTheStartBeforeTheDisplayOpens) {

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "accel/acceleration.h"
+#include "app/exploration.h"
 #include "build_settings.h"
 #include "platform/display_control.h"
 #include "scene/polygon.h"
@@ -274,19 +275,19 @@ TEST_F(OverlayTest, TheHudCountsWhatTheSceneDid) {
 TEST_F(OverlayTest, EachKeyTogglesItsOverlay) {
     Start(0);
     platform::SetJournal(nullptr);
-    const unsigned start = OverlaysShown();
+    const unsigned start = exploration.overlays.Shown();
     for (const OverlayName& overlay : OverlayNames) {
         SCOPED_TRACE(overlay.name);
         backend.PressKey(overlay.virtualKey);
         Frame();
-        EXPECT_EQ(OverlaysShown(), start ^ overlay.bit);
+        EXPECT_EQ(exploration.overlays.Shown(), start ^ overlay.bit);
         backend.PressKey(overlay.virtualKey);
         backend.PressKey(overlay.virtualKey);
         Frame();
-        EXPECT_EQ(OverlaysShown(), start ^ overlay.bit);
+        EXPECT_EQ(exploration.overlays.Shown(), start ^ overlay.bit);
         backend.PressKey(overlay.virtualKey);
         Frame();
-        EXPECT_EQ(OverlaysShown(), start);
+        EXPECT_EQ(exploration.overlays.Shown(), start);
     }
 }
 

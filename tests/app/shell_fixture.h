@@ -15,6 +15,7 @@
 
 #include "accel/acceleration.h"
 #include "app/app.h"
+#include "app/exploration.h"
 #include "display/display.h"
 #include "display/drawing_target.h"
 #include "platform/backend_instrumented.h"
@@ -59,7 +60,7 @@ class ShellTest : public ::testing::Test {
         lockedPitch = 0;
         windowStartTick = 0;
         framesInWindow = 0;
-        updatesRun = 0;
+        exploration.updatesRun = 0;
         std::memset(counterText, 0, sizeof counterText);
     }
 
