@@ -1,13 +1,13 @@
 // Acceleration: the faster ways of the World's frame, kept beside the
 // plain polygons, which know nothing of it. It runs World::Update,
-// World::Shift and World::Draw over the same polygons with exactly the results of the plain
-// way (every velocity, end point, centre and pixel), keeping between
-// frames what makes them cheaper: the collision test's indices and
-// answers, and each polygon's outline and circle pixels for stamping
-// where the polygon has moved. Within Update it holds back the steps of
-// each polygon's edges and applies them all in one walk over the outline's
-// storage before Update returns, so that the edges hold their current end
-// points whenever anything else can see them.
+// World::Shift and World::Draw over the same polygons with exactly the
+// results of the plain way (every velocity, end point, centre and pixel),
+// keeping between frames what makes them cheaper: the collision test's
+// indices and answers, and each polygon's outline and circle pixels for
+// stamping where the polygon has moved. Within Update it holds back the
+// steps of each polygon's edges and applies them all in one walk over the
+// outline's storage before Update returns, so that the edges hold their
+// current end points whenever anything else can see them.
 //
 // It assumes that only it moves the polygons from its making on, and that
 // the list of polygons does not change. Accelerate builds it over a World

@@ -4,8 +4,9 @@
 // overlays and the record of collisions they draw from, the event log the
 // user asked for, the watchers of the World's events that start-up gives
 // the World, the polygon the mouse carries, and the updates run so far. The
-// shell holds the one instance, `exploration`; start-up fills it and
-// shutdown empties it.
+// shell holds the one instance, `exploration`: start-up starts the overlays
+// and the log and gives the World the watchers; shutdown empties the
+// watchers and closes the log.
 #pragma once
 
 #include "app/event_log.h"
