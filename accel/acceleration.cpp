@@ -1,10 +1,12 @@
 #include "accel/acceleration.h"
 
+#include "geometry/heap.h"
 #include "scene/edge.h"
 #include "scene/node_list.h"
 #include "scene/outline_arena.h"
 #include "scene/polygon.h"
 #include "scene/scene_observer.h"
+#include "scene/world.h"
 
 namespace {
 
@@ -15,6 +17,15 @@ std::vector<Polygon*> Listed(NodeList& polygons) {
 }
 
 }  // namespace
+
+void Accelerate(World& world, bool on) {
+    if (!on || world.polygons.count == 0) {
+        return;
+    }
+    Acceleration* layer = HeapNew<Acceleration>(world.polygons);
+    delete world.acceleration;
+    world.acceleration = layer;
+}
 
 Acceleration::Acceleration(NodeList& polygons)
     : collisions_(Listed(polygons)), readsEdges_(collisions_.ReadsEdges()) {

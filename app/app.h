@@ -6,20 +6,12 @@
 
 #include "platform/win32.h"
 
-class EventLog;
-class SceneWatchers;
 class World;
 // The scene's polygons are named `class Polygon` in the application's
 // files: the Win32 headers declare a drawing function of that name.
 class Polygon;
 
 extern World* world;
-// The event log the user asked for (closed when none) and the watchers
-// of the World's events, which start-up gives the World.
-extern EventLog runEvents;
-extern SceneWatchers sceneWatchers;
-// The updates run so far: the frame number of the event log.
-extern long updatesRun;
 
 // The frame counter: the frames of each window of just over 500 ms.
 extern DWORD windowStartTick;
@@ -31,7 +23,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // on standard error says which), with whatever exists left for
 // AppShutdown.
 int AppStartup();
-// Releases the display, destroys the World and closes the event log.
+// Releases the display, destroys the World, and closes the event log and
+// empties the World's watchers (app/exploration.h).
 int AppShutdown();
 // One frame: counter, Escape, update (unless paused), clear, lock, draw,
 // unlock, flip, text, present.

@@ -1,9 +1,7 @@
 // The frame step and the frame counter: the frames of each window that
 // closes at the first frame more than 500 ms after it opened.
 #include "app/app.h"
-#include "app/event_log.h"
-#include "app/overlays.h"
-#include "app/pointer_grab.h"
+#include "app/exploration.h"
 #include "display/display.h"
 #include "display/drawing_target.h"
 #include "platform/frame_pacing.h"
@@ -15,13 +13,11 @@
 DWORD windowStartTick = 0;
 int32_t framesInWindow = 0;
 char counterText[4] = {0, 0, 0, 0};
-long updatesRun = 0;
 
 namespace {
 
 constexpr DWORD CounterWindowMs = 500;
 constexpr int CounterColour = 63;
-PointerGrab pointerGrab;  // the polygon the user carries with the mouse
 
 }  // namespace
 
@@ -49,31 +45,31 @@ int AppFrame() {
     if (escape) {
         PostMessageA(mainWindow, WM_DESTROY, 0, 0);
     }
-    OverlaysFrame();
-    pointerGrab.BeforeUpdate(*world, ReadPagePointer());
+    exploration.overlays.Frame();
+    exploration.grab.BeforeUpdate(*world, ReadPagePointer());
     if (MotionRunsThisFrame()) {
-        runEvents.BeginUpdate(++updatesRun);
-        bool logging = !runEvents.Failed();
+        exploration.events.BeginUpdate(++exploration.updatesRun);
+        bool logging = !exploration.events.Failed();
         world->Update();
-        runEvents.EndUpdate();
-        OverlaysUpdated();
+        exploration.events.EndUpdate();
+        exploration.overlays.Updated();
         // A log that can no longer be written ends the run; WinMain says why.
-        if (logging && runEvents.Failed()) {
+        if (logging && exploration.events.Failed()) {
             PostMessageA(mainWindow, WM_DESTROY, 0, 0);
         }
     }
-    pointerGrab.AfterUpdate(*world);
+    exploration.grab.AfterUpdate(*world);
     FillSurface(backBuffer, 0);
     unsigned char* pixels = LockBackBuffer();
     if (pixels != nullptr) {
         world->Draw(pixels);
-        NoteSceneDrawn(pixels, lockedPitch, updatesRun);
-        OverlaysDrawScene(pixels);
+        NoteSceneDrawn(pixels, lockedPitch, exploration.updatesRun);
+        exploration.overlays.DrawScene(pixels);
         UnlockBackBuffer();
     }
     DisplayFlip();
     DrawOverlayText(counterText, 0, 0, CounterColour, primarySurface);
-    OverlaysDrawText(primarySurface);
+    exploration.overlays.DrawText(primarySurface);
     DisplayPresent();
     return 1;
 }

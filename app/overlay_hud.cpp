@@ -18,30 +18,20 @@ constexpr DWORD RateWindowMs = 1000;
 constexpr int HudX = 4;
 constexpr int HudY = 480 - 20;
 
-DWORD rateStart = 0;
-long rateFrames = 0;
-long framesPerSecond = 0;
-
 }  // namespace
 
-void StartHud() {
-    rateStart = 0;
-    rateFrames = 0;
-    framesPerSecond = 0;
-}
-
-void DrawHud(const CollisionRecord& record, const char* program, bool paused,
+void DrawHud(const CollisionRecord& record, HudRate& rate, const char* program, bool paused,
              LPDIRECTDRAWSURFACE surface) {
     DWORD now = GetTickCount();
-    if (rateFrames == 0) {
-        rateStart = now;
+    if (rate.frames == 0) {
+        rate.start = now;
     }
-    ++rateFrames;
-    DWORD elapsed = now - rateStart;
+    ++rate.frames;
+    DWORD elapsed = now - rate.start;
     if (elapsed >= RateWindowMs) {
-        framesPerSecond = static_cast<long>((rateFrames - 1) * 1000L / static_cast<long>(elapsed));
-        rateFrames = 1;
-        rateStart = now;
+        rate.perSecond = static_cast<long>((rate.frames - 1) * 1000L / static_cast<long>(elapsed));
+        rate.frames = 1;
+        rate.start = now;
     }
     constexpr const char* Prefix = "polyhit-";
     if (std::strncmp(program, Prefix, std::strlen(Prefix)) == 0) {
@@ -49,7 +39,7 @@ void DrawHud(const CollisionRecord& record, const char* program, bool paused,
     }
     char line[128];
     std::snprintf(line, sizeof line, "%s frame %ld hits %ld bounces %ld %ld fps%s", program,
-                  record.updates(), record.collisions(), record.bounces(), framesPerSecond,
+                  record.updates(), record.collisions(), record.bounces(), rate.perSecond,
                   paused ? " paused" : "");
     DrawOverlayText(line, HudX, HudY, HudColour, surface);
 }

@@ -1,95 +1,69 @@
 #include "app/overlays.h"
 
-#include "app/app.h"
-#include "app/collision_record.h"
 #include "app/scene_watchers.h"
 #include "scene/polygon.h"
 #include "scene/world.h"
 
-namespace {
-
-CollisionRecord record;
-World* watched = nullptr;
-const char* programName = "";
-unsigned shown = 0;
-// The circles' colour while the circles overlay is hidden.
-int hiddenCircleColour = 0;
-
-// The circles overlay is the colour the World draws the circles in; the
-// acceleration's circle images take it at every drawing.
-void ColourCircles() {
-    if (watched == nullptr) {
+void Overlays::ColourCircles() {
+    if (watched_ == nullptr) {
         return;
     }
-    int colour = (shown & OverlayCircles) != 0 ? ShownCircleColour : hiddenCircleColour;
-    Visit<class Polygon>(watched->polygons, [&](class Polygon* polygon) {
+    int colour = (shown_ & OverlayCircles) != 0 ? ShownCircleColour : hiddenCircleColour_;
+    Visit<class Polygon>(watched_->polygons, [&](class Polygon* polygon) {
         if (polygon->boundingCircle != nullptr) {
             polygon->boundingCircle->colour = colour;
         }
     });
 }
 
-}  // namespace
-
-void OverlaysStart(World& world, const char* program, bool circlesShown) {
-    watched = &world;
-    programName = program != nullptr ? program : "";
+void Overlays::Start(World& world, SceneWatchers& watchers, const char* program,
+                     bool circlesShown) {
+    watched_ = &world;
+    programName_ = program != nullptr ? program : "";
     // A program that shows its circles shows them from the start, and
     // its key C draws them in colour 0 like the circle test's other
     // program.
-    hiddenCircleColour = 0;
-    shown = RequestedOverlays() | (circlesShown ? OverlayCircles : 0u);
-    record.Watch(world);
-    record.marking = (shown & OverlayCollisions) != 0;
-    sceneWatchers.Add(&record);
-    world.observer = sceneWatchers.Observer();
-    StartHud();
+    hiddenCircleColour_ = 0;
+    shown_ = RequestedOverlays() | (circlesShown ? OverlayCircles : 0u);
+    record_.Watch(world);
+    record_.marking = (shown_ & OverlayCollisions) != 0;
+    watchers.Add(&record_);
+    world.observer = watchers.Observer();
+    hudRate_ = HudRate();
     ColourCircles();
-    NoteOverlaysShown(shown);
+    NoteOverlaysShown(shown_);
 }
 
-void OverlaysFrame() {
+void Overlays::Frame() {
     unsigned toggles = OverlayKeyToggles();
     if (toggles != 0) {
-        OverlaysShow(shown ^ toggles);
+        Show(shown_ ^ toggles);
     }
 }
 
-void OverlaysShow(unsigned overlays) {
-    unsigned changed = shown ^ overlays;
-    shown = overlays;
-    record.marking = (shown & OverlayCollisions) != 0;
+void Overlays::Show(unsigned overlays) {
+    unsigned changed = shown_ ^ overlays;
+    shown_ = overlays;
+    record_.marking = (shown_ & OverlayCollisions) != 0;
     if ((changed & OverlayCircles) != 0) {
         ColourCircles();
     }
     if (changed != 0) {
-        NoteOverlaysShown(shown);
+        NoteOverlaysShown(shown_);
     }
 }
 
-void OverlaysUpdated() {
-    record.Updated();
-}
-
-void OverlaysDrawScene(unsigned char* pixels) {
-    if ((shown & OverlayCollisions) != 0) {
-        DrawCollisionMarks(record, pixels);
+void Overlays::DrawScene(unsigned char* pixels) {
+    if ((shown_ & OverlayCollisions) != 0) {
+        DrawCollisionMarks(record_, pixels);
     }
 }
 
-void OverlaysDrawText(LPDIRECTDRAWSURFACE surface) {
-    if ((shown & OverlayIds) != 0) {
-        DrawPlaceNumbers(record, surface);
+void Overlays::DrawText(LPDIRECTDRAWSURFACE surface) {
+    if ((shown_ & OverlayIds) != 0) {
+        DrawPlaceNumbers(record_, surface);
     }
-    if ((shown & OverlayHud) != 0) {
-        DrawHud(record, programName, MotionPaused(), surface);
+    if ((shown_ & OverlayHud) != 0) {
+        DrawHud(record_, hudRate_, programName_, MotionPaused(), surface);
     }
-}
-
-unsigned OverlaysShown() {
-    return shown;
-}
-
-const CollisionRecord& OverlaysRecord() {
-    return record;
 }

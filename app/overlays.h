@@ -7,10 +7,11 @@
 // figures as text on the visible page after the counter.
 #pragma once
 
+#include "app/collision_record.h"
 #include "platform/win32.h"
 
+class SceneWatchers;
 class World;
-class CollisionRecord;
 
 // The bounding circles' colour while the circles overlay is shown.
 constexpr int ShownCircleColour = 61;
@@ -21,29 +22,53 @@ constexpr int CollidedCircleColour = 255;
 constexpr int IdColour = 239;   // light grey
 constexpr int HudColour = 247;  // lighter grey
 
-// At start-up, once the World is made: the overlays asked for are shown,
-// and the circles also where the program shows them (circlesShown), and
-// the record starts hearing the world's updates. program names the
-// program on the line of figures.
-void OverlaysStart(World& world, const char* program, bool circlesShown);
-// Once a frame, before the update: the overlays whose keys were pressed
-// change between shown and hidden.
-void OverlaysFrame();
-// After an update of the frame.
-void OverlaysUpdated();
-// Into the locked page, after World::Draw.
-void OverlaysDrawScene(unsigned char* pixels);
-// Onto the visible page, after the counter.
-void OverlaysDrawText(LPDIRECTDRAWSURFACE surface);
-// The overlays shown now, as bits of Overlay, and showing exactly these.
-unsigned OverlaysShown();
-void OverlaysShow(unsigned overlays);
-const CollisionRecord& OverlaysRecord();
+// The hud's count of the frames shown a second.
+struct HudRate {
+    DWORD start = 0;
+    long frames = 0;
+    long perSecond = 0;
+};
+
+class Overlays {
+  public:
+    // At start-up, once the World is made: the overlays asked for are
+    // shown, and the circles also where the program shows them
+    // (circlesShown), and the record starts hearing the world's updates,
+    // added to watchers. program names the program on the line of figures.
+    void Start(World& world, SceneWatchers& watchers, const char* program, bool circlesShown);
+    // Once a frame, before the update: the overlays whose keys were
+    // pressed change between shown and hidden.
+    void Frame();
+    // After an update of the frame.
+    void Updated() { record_.Updated(); }
+    // Into the locked page, after World::Draw.
+    void DrawScene(unsigned char* pixels);
+    // Onto the visible page, after the counter.
+    void DrawText(LPDIRECTDRAWSURFACE surface);
+    // The overlays shown now, as bits of Overlay, and showing exactly
+    // these.
+    unsigned Shown() const { return shown_; }
+    void Show(unsigned overlays);
+    const CollisionRecord& Record() const { return record_; }
+
+  private:
+    // The circles overlay is the colour the World draws the circles in;
+    // the acceleration's circle images take it at every drawing.
+    void ColourCircles();
+
+    CollisionRecord record_;
+    World* watched_ = nullptr;
+    const char* programName_ = "";
+    unsigned shown_ = 0;
+    // The circles' colour while the circles overlay is hidden.
+    int hiddenCircleColour_ = 0;
+    HudRate hudRate_;
+};
 
 // The drawings themselves, each in its own file.
 void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels);
 void DrawPlaceNumbers(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface);
-// The line's frame rate starts over.
-void StartHud();
-void DrawHud(const CollisionRecord& record, const char* program, bool paused,
+// The line of figures, its frame rate counted in rate (HudRate() starts it
+// over).
+void DrawHud(const CollisionRecord& record, HudRate& rate, const char* program, bool paused,
              LPDIRECTDRAWSURFACE surface);

@@ -3,11 +3,10 @@
 #include <new>
 #include <string>
 
+#include "accel/acceleration.h"
 #include "accel/speed_settings.h"
 #include "app/app.h"
-#include "app/event_log.h"
-#include "app/overlays.h"
-#include "app/scene_watchers.h"
+#include "app/exploration.h"
 #include "build_settings.h"
 #include "display/display.h"
 #include "geometry/heap.h"
@@ -76,21 +75,23 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int AppStartup() {
     std::string refusal;
     world = HeapNew<World>(PolygonFolder(), &refusal);
+    Accelerate(*world);
     if (!refusal.empty()) {
         ReportFailure(PolygonRefusalLine(refusal));
         return 0;
     }
-    OverlaysStart(*world, ProgramName, BoundingCircleColour != 0);
+    exploration.overlays.Start(*world, exploration.watchers, ProgramName,
+                               BoundingCircleColour != 0);
     // Once the polygons are accepted, before the display opens.
     std::string error;
-    if (!runEvents.Open(EventsFile(), error, PolygonFolder())) {
+    if (!exploration.events.Open(EventsFile(), error, PolygonFolder())) {
         ReportFailure(error);
         return 0;
     }
-    if (runEvents.IsOpen()) {
-        sceneWatchers.Add(&runEvents);
+    if (exploration.events.IsOpen()) {
+        exploration.watchers.Add(&exploration.events);
     }
-    world->observer = sceneWatchers.Observer();
+    world->observer = exploration.watchers.Observer();
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();
 #ifdef _WIN32
@@ -111,8 +112,8 @@ int AppShutdown() {
     DisplayClose();
     delete world;
     world = nullptr;
-    sceneWatchers.Clear();
-    runEvents.Close();
+    exploration.watchers.Clear();
+    exploration.events.Close();
     return 1;
 }
 
@@ -176,8 +177,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         AppFrame();
     }
     AppShutdown();
-    if (runEvents.Failed()) {
-        ReportFailure(runEvents.Error());
+    if (exploration.events.Failed()) {
+        ReportFailure(exploration.events.Error());
         return ExitFailure;
     }
     return static_cast<int>(message.wParam);

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "accel/acceleration.h"
 #include "scene/world.h"
 
 namespace {
@@ -54,7 +55,8 @@ std::string StarFolder(int vertices) {
 // With the acceleration layer, or the plain way.
 std::unique_ptr<World> Stars(int vertices, bool accelerated) {
     std::string refusal;
-    auto world = std::make_unique<World>(StarFolder(vertices).c_str(), &refusal, accelerated);
+    auto world = std::make_unique<World>(StarFolder(vertices).c_str(), &refusal);
+    Accelerate(*world, accelerated);
     if (!refusal.empty()) {
         std::fprintf(stderr, "%s\n", refusal.c_str());
         return nullptr;

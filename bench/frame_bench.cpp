@@ -21,8 +21,7 @@
 
 #include "accel/speed_settings.h"
 #include "app/app.h"
-#include "app/event_log.h"
-#include "app/overlays.h"
+#include "app/exploration.h"
 #include "bench/allocation_counter.h"
 #include "build_settings.h"
 #include "display/display.h"
@@ -145,8 +144,8 @@ void BM_OverlaysAgainstFrame(benchmark::State& state) {
         return;
     }
     constexpr unsigned Every = OverlayCircles | OverlayCollisions | OverlayIds | OverlayHud;
-    const unsigned before = OverlaysShown();
-    OverlaysShow(Every);
+    const unsigned before = exploration.overlays.Shown();
+    exploration.overlays.Show(Every);
     for (int i = 0; i < 100; ++i) {
         AppFrame();
     }
@@ -157,9 +156,9 @@ void BM_OverlaysAgainstFrame(benchmark::State& state) {
     }
     double perFrame = static_cast<double>(AllocationCount() - allocations) / CountedFrames;
     auto [frame, overlays] = MediansInTurn(
-        state, [] { OverlaysShow(0); }, [] { AppFrame(); }, [] { OverlaysShow(Every); },
-        [] { AppFrame(); });
-    OverlaysShow(before);
+        state, [] { exploration.overlays.Show(0); }, [] { AppFrame(); },
+        [] { exploration.overlays.Show(Every); }, [] { AppFrame(); });
+    exploration.overlays.Show(before);
     state.counters["frame_ns"] = frame;
     state.counters["overlays_ns"] = overlays;
     state.counters["overlays_per_frame"] = overlays / frame;
@@ -183,7 +182,7 @@ void BM_FrameWithEventLog(benchmark::State& state) {
     }
     close(fd);
     std::string error;
-    if (!runEvents.Open(path, error)) {
+    if (!exploration.events.Open(path, error)) {
         unlink(path);
         state.SkipWithError(error.c_str());
         return;
@@ -194,19 +193,19 @@ void BM_FrameWithEventLog(benchmark::State& state) {
     constexpr long CountedLines = 100000;
     uint64_t before = AllocationCount();
     for (long k = 1; k <= CountedLines; ++k) {
-        runEvents.BeginUpdate(k);
-        runEvents.Collided(3, 5);
-        runEvents.Reversed(5, 'x');
+        exploration.events.BeginUpdate(k);
+        exploration.events.Collided(3, 5);
+        exploration.events.Reversed(5, 'x');
     }
     double perLine = static_cast<double>(AllocationCount() - before) / (2 * CountedLines);
     auto [without, with] = MediansInTurn(
         state, [] { world->observer = nullptr; }, [] { AppFrame(); },
-        [] { world->observer = &runEvents; }, [] { AppFrame(); });
+        [] { world->observer = &exploration.events; }, [] { AppFrame(); });
     world->observer = watching;
-    bool written = runEvents.Close();
+    bool written = exploration.events.Close();
     unlink(path);
     if (!written) {
-        state.SkipWithError(runEvents.Error().c_str());
+        state.SkipWithError(exploration.events.Error().c_str());
         return;
     }
     state.counters["plain_ns"] = without;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "build_settings.h"
 #include "display/drawing_target.h"
 #include "display/raster.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     }
     std::string refusal;
     World world(POLYHIT_SOURCE_DIR "/data", &refusal);
+    Accelerate(world);
     if (!refusal.empty()) {
         std::fprintf(stderr, "%s: %s\n", argv[0], refusal.c_str());
         return 1;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "accel/acceleration.h"
 #include "app/pointer_grab.h"
 #include "bench/allocation_counter.h"
 #include "scene/world.h"
@@ -40,6 +41,7 @@ std::string RegularFolder(int vertices) {
 
 void BM_Press(benchmark::State& state) {
     World world(RegularFolder(static_cast<int>(state.range(0))).c_str());
+    Accelerate(world);
     for (auto _ : state) {
         benchmark::DoNotOptimize(PlaceUnder(world, 90, 130));
     }
@@ -51,6 +53,7 @@ BENCHMARK(BM_Press)->RangeMultiplier(10)->Range(100, 100000)->Complexity(benchma
 // and the pointer moving a pixel a frame (held), or with no button (free).
 void Frames(benchmark::State& state, bool held) {
     World world(RegularFolder(static_cast<int>(state.range(0))).c_str());
+    Accelerate(world);
     PointerGrab grab;
     PagePointer pointer;
     pointer.x = 90;

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "accel/speed_settings.h"
 #include "build_settings.h"
 #include "display/drawing_target.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     std::string refusal;
     World* world = new World(folder.c_str(), &refusal);
+    Accelerate(*world);
     double startup = Seconds(start);
     std::filesystem::remove_all(folder);
     if (!refusal.empty()) {

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <fstream>
 
-#include "accel/acceleration.h"
 #include "geometry/heap.h"
 #include "scene/collision_test.h"
 #include "scene/polygon.h"
+#include "scene/scene_acceleration.h"
 #include "scene/scene_observer.h"
 
 namespace {
@@ -48,7 +48,7 @@ void PlaceVelocity(int place, int32_t& x, int32_t& y) {
     y = Velocities[place - 1].y;
 }
 
-World::World(const char* directory, std::string* refusal, bool accelerated)
+World::World(const char* directory, std::string* refusal)
     : acceleration(nullptr), observer(nullptr) {
     if (refusal != nullptr) {
         refusal->clear();
@@ -86,9 +86,6 @@ World::World(const char* directory, std::string* refusal, bool accelerated)
     }
     for (std::ifstream& stream : streams) {
         stream.close();
-    }
-    if (accelerated) {
-        acceleration = HeapNew<Acceleration>(polygons);
     }
 }
 

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "accel/acceleration_switch.h"
 #include "scene/node_list.h"
 
-class Acceleration;
 class Polygon;
+class SceneAcceleration;
 class SceneObserver;
 class Vec2;
 
@@ -20,9 +19,11 @@ class World {
   public:
     NodeList polygons;
     NodeList partners;
-    // The faster ways of Update and Draw, with the same results; null when
-    // the World runs the plain way.
-    Acceleration* acceleration;
+    // The faster ways of Update, Shift and Draw, with the same results;
+    // null when the World runs the plain way. Given by whoever makes the
+    // World, before it updates, and owned by it from then on: the World
+    // deletes it first when it goes.
+    SceneAcceleration* acceleration;
     // Told each collision and border reversal of Update as it happens;
     // none when null.
     SceneObserver* observer;
@@ -31,10 +32,9 @@ class World {
     // or empty), opened for reading only: a missing file is never created.
     // When a file gives no polygon, the World holds none, and refusal (when
     // given) receives one line naming the file and the reason, for example
-    // "poly3.txt: no vertex count"; it is left empty otherwise. With
-    // accelerated, the World runs with the acceleration layer.
-    explicit World(const char* directory = nullptr, std::string* refusal = nullptr,
-                   bool accelerated = AccelerationEnabled());
+    // "poly3.txt: no vertex count"; it is left empty otherwise. It runs
+    // the plain way until given an acceleration.
+    explicit World(const char* directory = nullptr, std::string* refusal = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

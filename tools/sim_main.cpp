@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "accel/speed_settings.h"
 #include "app/event_log.h"
 #include "display/drawing_target.h"
@@ -218,6 +219,7 @@ int main(int argc, char** argv) {
     }
     std::string refusal;
     World world(options.dir.c_str(), &refusal);
+    Accelerate(world);
     if (!refusal.empty()) {
         std::fprintf(stderr, "%s: %s\n", ToolName, refusal.c_str());
         return 1;

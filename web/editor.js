@@ -4,7 +4,7 @@
 // polygon file as the programs read it: every file is read by the
 // program's own reader, and every circle made by the program's own code,
 // in an instance of the program's WebAssembly module that never starts
-// (platform/web_exports.cpp), so what the editor shows is what a run
+// (app/web_exports.cpp), so what the editor shows is what a run
 // starts with.
 //
 // page.js loads this module when the editor is first opened and passes

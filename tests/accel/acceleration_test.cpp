@@ -32,12 +32,13 @@ TEST(Acceleration, ScenesRunAlikeWithAndWithoutItOnEveryPath) {
 }
 
 // A folder whose files give no polygon: both Worlds refuse it alike and
-// hold nothing to compare.
+// hold nothing to compare, and no layer is built over the empty one.
 TEST(Acceleration, RefusedScenesAreRefusedAlike) {
     ScratchDir folder;
     EXPECT_EQ(AccelerationDifference(folder.str(), 3), "");
     TwinWorlds twins(folder.str());
     EXPECT_EQ(twins.Refusal(), folder.str() + "/poly1.txt: cannot open: No such file or directory");
+    EXPECT_EQ(twins.fast.acceleration, nullptr);
 }
 
 TEST(Acceleration, TheSwitchDecidesForWorldsMadeAfterIt) {
@@ -48,6 +49,7 @@ TEST(Acceleration, TheSwitchDecidesForWorldsMadeAfterIt) {
     for (bool on : {false, true}) {
         EnableAcceleration(on);
         World world(POLYHIT_SOURCE_DIR "/data");
+        Accelerate(world);
         EXPECT_EQ(world.acceleration != nullptr, on);
     }
 }

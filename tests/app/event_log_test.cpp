@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "accel/acceleration.h"
+#include "app/exploration.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {
@@ -24,7 +26,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 // simulation tools write it.
 std::string SceneLog(const std::string& path, long updates, bool accelerated) {
     std::string refusal;
-    World scene(POLYHIT_SOURCE_DIR "/data", &refusal, accelerated);
+    World scene(POLYHIT_SOURCE_DIR "/data", &refusal);
+    Accelerate(scene, accelerated);
     EXPECT_EQ(refusal, "");
     EventLog log;
     std::string error;
@@ -150,7 +153,7 @@ TEST(EventLog, AFailedWriteIsKeptAndToldOnce) {
 class EventLogRun : public ShellTest {
   protected:
     void TearDown() override {
-        runEvents.Close();
+        exploration.events.Close();
         ShellTest::TearDown();
     }
 };
@@ -173,8 +176,9 @@ TEST_F(EventLogRun, FrameNumbersCountTheUpdatesRunNotTheFramesShown) {
     });
     EXPECT_EQ(status, 0);
     long frames = backend.presented();
-    EXPECT_EQ(updatesRun, frames - 29);
-    EXPECT_EQ(ReadAll(path), SceneLog(scratch.str() + "/alone.jsonl", updatesRun, false));
+    EXPECT_EQ(exploration.updatesRun, frames - 29);
+    EXPECT_EQ(ReadAll(path),
+              SceneLog(scratch.str() + "/alone.jsonl", exploration.updatesRun, false));
 }
 
 TEST_F(EventLogRun, ALogThatCannotBeMadeStopsTheStartBeforeTheDisplayOpens) {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <set>
 
+#include "accel/acceleration.h"
+#include "app/exploration.h"
 #include "build_settings.h"
 #include "platform/stand_in/display_control.h"
 #include "scene/polygon.h"
@@ -30,7 +32,10 @@ void ColourCircles(World& world, int colour) {
 // The scene without overlays, frame by frame, hearing its updates.
 class Reference : public SceneObserver {
   public:
-    explicit Reference(const std::string& folder) : world(folder.c_str()) { world.observer = this; }
+    explicit Reference(const std::string& folder) : world(folder.c_str()) {
+        Accelerate(world);
+        world.observer = this;
+    }
 
     std::vector<uint8_t> Next() {
         ++updates;
@@ -270,19 +275,19 @@ TEST_F(OverlayTest, TheHudCountsWhatTheSceneDid) {
 TEST_F(OverlayTest, EachKeyTogglesItsOverlay) {
     Start(0);
     platform::SetJournal(nullptr);
-    const unsigned start = OverlaysShown();
+    const unsigned start = exploration.overlays.Shown();
     for (const OverlayName& overlay : OverlayNames) {
         SCOPED_TRACE(overlay.name);
         backend.PressKey(overlay.virtualKey);
         Frame();
-        EXPECT_EQ(OverlaysShown(), start ^ overlay.bit);
+        EXPECT_EQ(exploration.overlays.Shown(), start ^ overlay.bit);
         backend.PressKey(overlay.virtualKey);
         backend.PressKey(overlay.virtualKey);
         Frame();
-        EXPECT_EQ(OverlaysShown(), start ^ overlay.bit);
+        EXPECT_EQ(exploration.overlays.Shown(), start ^ overlay.bit);
         backend.PressKey(overlay.virtualKey);
         Frame();
-        EXPECT_EQ(OverlaysShown(), start);
+        EXPECT_EQ(exploration.overlays.Shown(), start);
     }
 }
 

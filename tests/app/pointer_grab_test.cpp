@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "scene/scene_observer.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/accel_twin.h"
@@ -74,6 +75,7 @@ TEST(PointerGrabPress, PicksThePolygonUnderThePointOrNone) {
     ScratchDir dir;
     WriteFixture(dir);
     World world(dir.str().c_str());
+    Accelerate(world);
     for (const PressCase& c : PressCases) {
         EXPECT_EQ(PlaceUnder(world, c.x, c.y), c.place) << c.what;
     }
@@ -125,6 +127,7 @@ TEST_F(PointerGrabFrames, PressOutsideEveryPolygonCarriesNone) {
     std::vector<double> actual;
     {
         World reference(scratch.str().c_str());
+        Accelerate(reference);
         for (int i = 0; i < 4; ++i) {
             reference.Update();
         }

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "app/app.h"
+#include "app/exploration.h"
 #include "display/display.h"
 #include "display/drawing_target.h"
 #include "scene/world.h"
@@ -58,7 +60,7 @@ class ShellTest : public ::testing::Test {
         lockedPitch = 0;
         windowStartTick = 0;
         framesInWindow = 0;
-        updatesRun = 0;
+        exploration.updatesRun = 0;
         std::memset(counterText, 0, sizeof counterText);
     }
 
@@ -168,6 +170,7 @@ class ShellTest : public ::testing::Test {
     std::vector<std::vector<uint8_t>> ReferenceRun(int count) {
         std::string refusal;
         World reference(scratch.str().c_str(), &refusal);
+        Accelerate(reference);
         EXPECT_EQ(refusal, "");
         std::vector<std::vector<uint8_t>> pages;
         int32_t savedPitch = lockedPitch;

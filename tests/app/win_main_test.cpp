@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "accel/acceleration.h"
 #include "platform/stand_in/display_control.h"
 #include "tests/app/shell_fixture.h"
 
@@ -304,6 +305,7 @@ TEST_F(WinMainTest, WhilePausedTheCounterGoesOnCounting) {
     // The scene never moved from where it starts.
     std::string refusal;
     World still(scratch.str().c_str(), &refusal);
+    Accelerate(still);
     std::vector<uint8_t> page(PageBytes, 0);
     int32_t savedPitch = lockedPitch;
     lockedPitch = 640;

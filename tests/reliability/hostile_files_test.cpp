@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "display/drawing_target.h"
 #include "display/raster.h"
 #include "scene/polygon.h"
@@ -262,6 +263,7 @@ TEST_P(HostileFiles, RefusedWithTheReasonOrRunsWithinThePage) {
 
     std::string refusal = "left from before";
     World world(dir.str().c_str(), &refusal);
+    Accelerate(world);
     if (row.reason != nullptr) {
         EXPECT_EQ(refusal, file.string() + ": " + row.reason);
         EXPECT_EQ(world.polygons.count, 0);

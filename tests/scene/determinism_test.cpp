@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "build_settings.h"
 #include "display/drawing_target.h"
 #include "display/raster.h"
@@ -48,6 +49,7 @@ const std::map<std::string, PinnedFrames> Pinned = {
 TEST(Determinism, DefaultPolygonsGiveThePinnedFrames) {
     std::string refusal;
     World world(POLYHIT_SOURCE_DIR "/data", &refusal);
+    Accelerate(world);
     ASSERT_EQ(refusal, "");
     std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
     std::map<int, uint64_t> seen;
@@ -104,6 +106,7 @@ TEST(Determinism, CollidingOutlinesGiveThePinnedFramesAndPositions) {
     }
     std::string refusal;
     World world(folder.str().c_str(), &refusal);
+    Accelerate(world);
     ASSERT_EQ(refusal, "");
     std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
     std::vector<uint64_t> seen;

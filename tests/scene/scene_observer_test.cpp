@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "scene/polygon.h"
 #include "scene/world.h"
 
@@ -56,7 +57,8 @@ std::vector<Velocity> Velocities(World& world) {
 // velocities.
 void CheckedRun(bool accelerated, Recorder& recorder) {
     std::string refusal;
-    World world(POLYHIT_SOURCE_DIR "/data", &refusal, accelerated);
+    World world(POLYHIT_SOURCE_DIR "/data", &refusal);
+    Accelerate(world, accelerated);
     ASSERT_EQ(refusal, "");
     world.observer = &recorder;
     int kinds[3] = {0, 0, 0};

@@ -309,7 +309,7 @@ TEST_P(WorldFrame, CollisionPassThenMotionPass) {
     }
     // The plain way here; the layer must agree with it.
     std::string refusal;
-    World world(dir.str().c_str(), &refusal, false);
+    World world(dir.str().c_str(), &refusal);
     ASSERT_EQ(refusal, "");
     std::vector<Polygon*> polygons = InOrder(world.polygons);
     ASSERT_EQ(polygons.size(), 8u);
@@ -382,7 +382,7 @@ TEST_F(WorldFiles, DrawsEachPolygonsEdgesThenItsCircleInFileOrder) {
         Write(k, Square(60 + 25 * (k - 1), 200, 40));
     }
     std::string refusal;
-    World world(dir.str().c_str(), &refusal, false);
+    World world(dir.str().c_str(), &refusal);
     ASSERT_EQ(refusal, "");
     std::vector<Polygon*> polygons = InOrder(world.polygons);
     ASSERT_EQ(polygons.size(), 8u);

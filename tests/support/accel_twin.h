@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
 #include "display/drawing_target.h"
 #include "display/raster.h"
 #include "scene/edge.h"
@@ -20,8 +21,9 @@
 class TwinWorlds {
   public:
     explicit TwinWorlds(const std::string& directory)
-        : fast(directory.c_str(), &fastRefusal, true),
-          plain(directory.c_str(), &plainRefusal, false) {}
+        : fast(directory.c_str(), &fastRefusal), plain(directory.c_str(), &plainRefusal) {
+        Accelerate(fast, true);
+    }
 
     // The refusal of both, or a line saying that they differ.
     std::string Refusal() const {

@@ -1,0 +1,3 @@
+#include "app/exploration.h"
+
+Exploration exploration;
