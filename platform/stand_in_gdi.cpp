@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/common/glyph_text.h"
 #include "platform/stand_in_internal.h"
 
 namespace {
