@@ -27,6 +27,7 @@
 #include "build_settings.h"
 #include "display/display.h"
 #include "platform/backend.h"
+#include "platform/common/window_caption.h"
 #include "scene/world.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool StartInMemory() {
     windowClass.lpfnWndProc = Quiet;
     windowClass.lpszClassName = "DUSKCLASS";
     RegisterClassA(&windowClass);
-    mainWindow = CreateWindowExA(0, "DUSKCLASS", "Dusk Game Console", WS_POPUP, 0, 0, 64, 48,
+    mainWindow = CreateWindowExA(0, "DUSKCLASS", platform::WindowCaption, WS_POPUP, 0, 0, 64, 48,
                                  nullptr, nullptr, nullptr, nullptr);
     started = mainWindow != nullptr && AppStartup() == 1;
     return started;

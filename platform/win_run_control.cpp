@@ -13,8 +13,10 @@
 // Depends on: Win32 USER (the window's text).
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 
+#include "platform/common/window_caption.h"
 #include "platform/pause_state.h"
 #include "platform/run_control.h"
 #include "platform/win_command_line.h"
@@ -37,7 +39,7 @@ std::wstring ShownTitle(bool paused) {
         name.resize(name.size() - 4);
     }
     std::wstring title = name.empty() ? L"" : name + L" \u2014 ";
-    title += L"Dusk Game Console";
+    title.append(std::begin(platform::WindowCaption), std::end(platform::WindowCaption) - 1);
     if (paused) {
         title += L" (paused)";
     }

@@ -18,6 +18,7 @@
 #include "display/drawing_target.h"
 #include "platform/backend_instrumented.h"
 #include "platform/call_journal.h"
+#include "platform/common/window_caption.h"
 #include "scene/world.h"
 #include "tests/support/scratch_dir.h"
 
@@ -68,8 +69,8 @@ class ShellTest : public ::testing::Test {
         windowClass.lpfnWndProc = WindowProc;
         windowClass.lpszClassName = "DUSKCLASS";
         EXPECT_NE(RegisterClassA(&windowClass), 0);
-        mainWindow = CreateWindowExA(0, "DUSKCLASS", "Dusk Game Console", WS_POPUP | WS_VISIBLE, 0,
-                                     0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+        mainWindow = CreateWindowExA(0, "DUSKCLASS", platform::WindowCaption, WS_POPUP | WS_VISIBLE,
+                                     0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(mainWindow, nullptr);
         return mainWindow;
     }
