@@ -10,6 +10,7 @@
 #include "build_settings.h"
 #include "display/display.h"
 #include "geometry/heap.h"
+#include "platform/common/window_caption.h"
 #include "scene/world.h"
 #ifdef _WIN32
 #include "platform/windows/command_line.h"
@@ -151,8 +152,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ReportFailure("cannot register the window class");
         return ExitFailure;
     }
-    HWND window = CreateWindowExA(0, "DUSKCLASS", "Dusk Game Console", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  64, 48, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(0, "DUSKCLASS", platform::WindowCaption, WS_POPUP | WS_VISIBLE, 0,
+                                  0, 64, 48, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         ReportFailure("cannot create the window");
         return ExitFailure;

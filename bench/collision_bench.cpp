@@ -6,21 +6,21 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "accel/acceleration.h"
+#include "bench/polygon_folder.h"
 #include "scene/world.h"
 
 namespace {
 
 // A five-pointed star outline through N vertices spread evenly along its
 // ten sides, centred at (cx, cy) and turned by `turn` radians.
-void WriteStar(std::ostream& out, int vertices, double cx, double cy, double turn) {
-    out << vertices << "\n";
+std::vector<Point> Star(int vertices, double cx, double cy, double turn) {
+    std::vector<Point> points;
     for (int i = 0; i < vertices; ++i) {
         double along = 10.0 * i / vertices;  // which side, and how far along it
         int side = static_cast<int>(along);
@@ -33,23 +33,17 @@ void WriteStar(std::ostream& out, int vertices, double cx, double cy, double tur
         };
         auto [x0, y0] = corner(side);
         auto [x1, y1] = corner(side + 1);
-        out << x0 + t * (x1 - x0) << " " << y0 + t * (y1 - y0) << "\n";
+        points.push_back({x0 + t * (x1 - x0), y0 + t * (y1 - y0)});
     }
+    return points;
 }
 
 // Eight stars on a 4 x 2 grid; neighbours in each row overlap a little.
 std::string StarFolder(int vertices) {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("polyhit-stars-" + std::to_string(vertices));
-    std::filesystem::create_directories(folder);
-    for (int k = 0; k < 8; ++k) {
-        double cx = 90 + 150 * (k % 4);
-        double cy = 130 + 220 * (k / 4);
-        std::ofstream out(folder / ("poly" + std::to_string(k + 1) + ".txt"));
-        out.precision(9);
-        WriteStar(out, vertices, cx, cy, 0.1 * k);
-    }
-    return folder.string();
+    return WritePolygonFolder("polyhit-stars-" + std::to_string(vertices), [vertices](int k) {
+        Point centre = GridCentre(k);
+        return Star(vertices, centre.first, centre.second, 0.1 * k);
+    });
 }
 
 // With the acceleration layer, or the plain way.

@@ -25,6 +25,7 @@
 #include "bench/allocation_counter.h"
 #include "build_settings.h"
 #include "display/display.h"
+#include "platform/common/window_caption.h"
 #include "platform/stand_in/backend.h"
 #include "scene/world.h"
 
@@ -49,7 +50,7 @@ bool StartInMemory() {
     windowClass.lpfnWndProc = Quiet;
     windowClass.lpszClassName = "DUSKCLASS";
     RegisterClassA(&windowClass);
-    mainWindow = CreateWindowExA(0, "DUSKCLASS", "Dusk Game Console", WS_POPUP, 0, 0, 64, 48,
+    mainWindow = CreateWindowExA(0, "DUSKCLASS", platform::WindowCaption, WS_POPUP, 0, 0, 64, 48,
                                  nullptr, nullptr, nullptr, nullptr);
     started = mainWindow != nullptr && AppStartup() == 1;
     return started;

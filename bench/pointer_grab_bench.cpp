@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "accel/acceleration.h"
 #include "app/pointer_grab.h"
 #include "bench/allocation_counter.h"
+#include "bench/polygon_folder.h"
 #include "scene/world.h"
 
 namespace {
@@ -22,21 +22,15 @@ namespace {
 // Eight regular polygons of `vertices` corners and radius 40 on a 4 x 2
 // grid, written once per size.
 std::string RegularFolder(int vertices) {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("polyhit-grab-" + std::to_string(vertices));
-    std::filesystem::create_directories(folder);
-    for (int k = 0; k < 8; ++k) {
-        double cx = 90 + 150 * (k % 4);
-        double cy = 130 + 220 * (k / 4);
-        std::ofstream out(folder / ("poly" + std::to_string(k + 1) + ".txt"));
-        out.precision(9);
-        out << vertices << "\n";
+    return WritePolygonFolder("polyhit-grab-" + std::to_string(vertices), [vertices](int k) {
+        auto [cx, cy] = GridCentre(k);
+        std::vector<Point> points;
         for (int i = 0; i < vertices; ++i) {
             double angle = 2 * M_PI * i / vertices;
-            out << cx + 40 * std::cos(angle) << " " << cy + 40 * std::sin(angle) << "\n";
+            points.push_back({cx + 40 * std::cos(angle), cy + 40 * std::sin(angle)});
         }
-    }
-    return folder.string();
+        return points;
+    });
 }
 
 void BM_Press(benchmark::State& state) {

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -26,6 +25,7 @@
 
 #include "accel/acceleration.h"
 #include "accel/speed_settings.h"
+#include "bench/polygon_folder.h"
 #include "build_settings.h"
 #include "display/drawing_target.h"
 #include "display/raster.h"
@@ -33,7 +33,6 @@
 
 namespace {
 
-using Point = std::pair<double, double>;
 constexpr double Pi = 3.14159265358979323846;
 
 // The point a fraction t along the closed path through the corners.
@@ -107,26 +106,22 @@ std::vector<Point> Outline(const std::string& kind, int shape, int n, std::mt199
 // Eight outlines on a 4 x 2 grid: 160 pixels apart (gaps of about 50)
 // for one kind, closer for the mixed ones, so that they touch and cross.
 std::string WriteScene(const std::string& kind, int n) {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("polyhit-scale-" + kind + "-" + std::to_string(n) + "-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
     std::mt19937 random(11);
-    for (int k = 0; k < 8; ++k) {
-        double cx = 80 + 160 * (k % 4);
-        double cy = 130 + 220 * (k / 4);
-        if (kind == "mixed") {
-            cx = 90 + 115 * (k % 4) + 60 * (k / 4);
-            cy = 150 + 150 * (k / 4);
-        }
-        std::ofstream out(folder / ("poly" + std::to_string(k + 1) + ".txt"));
-        out.precision(9);
-        out << n << "\n";
-        for (const Point& p : Outline(kind, k, n, random)) {
-            out << cx + p.first << " " << cy + p.second << "\n";
-        }
-    }
-    return folder.string();
+    return WritePolygonFolder(
+        "polyhit-scale-" + kind + "-" + std::to_string(n) + "-" + std::to_string(getpid()),
+        [&](int k) {
+            double cx = 80 + 160 * (k % 4);
+            double cy = 130 + 220 * (k / 4);
+            if (kind == "mixed") {
+                cx = 90 + 115 * (k % 4) + 60 * (k / 4);
+                cy = 150 + 150 * (k / 4);
+            }
+            std::vector<Point> points = Outline(kind, k, n, random);
+            for (Point& p : points) {
+                p = {cx + p.first, cy + p.second};
+            }
+            return points;
+        });
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {

@@ -36,7 +36,7 @@ void ReleaseObject(Object*& object) {
 void FillPaletteTable() {
     std::memset(paletteTable, 0, sizeof paletteTable);
     for (int i = 0; i < 256; ++i) {
-        PaletteRgb colour = PaletteColour(i);
+        image::Rgb colour = PaletteColour(i);
         paletteTable[i].peRed = colour.red;
         paletteTable[i].peGreen = colour.green;
         paletteTable[i].peBlue = colour.blue;

@@ -1,7 +1,7 @@
 #include "display/palette_rule.h"
 
-PaletteRgb PaletteColour(int index) {
-    unsigned char level = static_cast<unsigned char>(4 * (index & 63));
+image::Rgb PaletteColour(int index) {
+    uint8_t level = static_cast<uint8_t>(4 * (index & 63));
     switch ((index >> 6) & 3) {
         case 0:
             return {level, 0, 0};

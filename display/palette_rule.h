@@ -2,10 +2,6 @@
 // each rising from black in steps of 4 to 252.
 #pragma once
 
-struct PaletteRgb {
-    unsigned char red;
-    unsigned char green;
-    unsigned char blue;
-};
+#include "image/rgb.h"
 
-PaletteRgb PaletteColour(int index);
+image::Rgb PaletteColour(int index);

@@ -6,13 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace image {
+#include "image/rgb.h"
 
-struct Rgb {
-    uint8_t red;
-    uint8_t green;
-    uint8_t blue;
-};
+namespace image {
 
 // False, with a reason in error, when the file cannot be written.
 bool WriteIndexedPng(const std::string& path, const uint8_t* page, int width, int height, int pitch,

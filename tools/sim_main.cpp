@@ -175,8 +175,7 @@ bool WritePngFrame(const std::string& folder, long frame, const unsigned char* p
 #ifdef POLYHIT_TOOL_PNG
     image::Rgb palette[256];
     for (int i = 0; i < 256; ++i) {
-        PaletteRgb colour = PaletteColour(i);
-        palette[i] = {colour.red, colour.green, colour.blue};
+        palette[i] = PaletteColour(i);
     }
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05ld.png", frame);

@@ -11,10 +11,9 @@
 // delays rounded to the hundredth on an absolute schedule), since browsers
 // slow down shorter frames; each GIF frame stores only the rectangle that
 // changed.
-// Depends on: giflib, libpng.
+// Depends on: the GIF and PNG writers of image/ (giflib, libpng).
 #include <dirent.h>
 #include <fcntl.h>
-#include <gif_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +21,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
+#include "image/gif_writer.h"
 #include "image/png_writer.h"
+#include "platform/common/page_changes.h"
 #include "platform/stand_in/backends.h"
 #include "platform/stand_in/ddraw.h"
 
@@ -33,7 +33,6 @@ namespace platform {
 namespace {
 
 constexpr DWORD StartTick = 1000;
-constexpr int PageBytes = PageWidth * PageHeight;
 
 // Whether text ends in tail, letters compared without regard to case, so
 // that one.GIF is a GIF as much as one.gif.
@@ -77,11 +76,6 @@ std::string FirstFrameFile(const std::string& folder) {
     }
     closedir(dir);
     return found;
-}
-
-std::string GifMessage(int code) {
-    const char* text = GifErrorString(code);
-    return text != nullptr ? text : "cannot write the GIF";
 }
 
 class CaptureBackend : public Backend {
@@ -170,9 +164,7 @@ class CaptureBackend : public Backend {
             }
         } else {
             image::Rgb colours[256];
-            for (int i = 0; i < 256; ++i) {
-                colours[i] = {palette[i].peRed, palette[i].peGreen, palette[i].peBlue};
-            }
+            Colours(palette, colours);
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%05ld.png", recorded_);
             std::string error;
@@ -230,8 +222,7 @@ class CaptureBackend : public Backend {
         return false;
     }
 
-    // Opens the GIF (with the permissions of any new file, which giflib's
-    // own open would narrow to the owner) or makes the folder.
+    // Opens the GIF or makes the folder.
     bool CreateOutput() {
         if (!gifMode_) {
             if (mkdir(path_.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -240,87 +231,36 @@ class CaptureBackend : public Backend {
             }
             return true;
         }
-        int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            error_ = path_ + ": " + std::strerror(errno);
-            return false;
-        }
-        int code = 0;
-        gif_ = EGifOpenFileHandle(fd, &code);
-        if (gif_ == nullptr) {
-            close(fd);
-            error_ = path_ + ": " + GifMessage(code);
-            return false;
-        }
-        return true;
+        return gif_.Open(path_, error_);
     }
 
+    static void Colours(const PALETTEENTRY* palette, image::Rgb colours[256]) {
+        for (int i = 0; i < 256; ++i) {
+            colours[i] = {palette[i].peRed, palette[i].peGreen, palette[i].peBlue};
+        }
+    }
+
+    // Each kept frame stores the rectangle that differs from the last kept frame; the first, the
+    // whole page.
     void WriteGifFrame(const uint8_t* page, int pitch, const PALETTEENTRY* palette) {
-        if (gif_ == nullptr) {
-            return;
-        }
-        if (!started_) {
-            GifColorType colours[256];
-            for (int i = 0; i < 256; ++i) {
-                colours[i] = {palette[i].peRed, palette[i].peGreen, palette[i].peBlue};
+        PixelArea area{0, 0, PageWidth, PageHeight};
+        if (kept_ == 0) {
+            image::Rgb colours[256];
+            Colours(palette, colours);
+            if (!gif_.Start(PageWidth, PageHeight, colours, error_)) {
+                return;
             }
-            ColorMapObject* map = GifMakeMapObject(256, colours);
-            static const GifByteType loop[3] = {1, 0, 0};
-            bool ok = map != nullptr &&
-                      EGifPutScreenDesc(gif_, PageWidth, PageHeight, 8, 0, map) == GIF_OK &&
-                      EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-                      EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
-                      EGifPutExtensionBlock(gif_, 3, loop) == GIF_OK &&
-                      EGifPutExtensionTrailer(gif_) == GIF_OK;
-            GifFreeMapObject(map);
-            if (!ok) {
-                return GifFailed();
-            }
-            EGifSetGifVersion(gif_, true);
-            previous_.assign(PageBytes, 0);
-            started_ = true;
+            changes_.Keep(page, pitch);
+        } else {
+            area = changes_.CompareWhole(page, pitch);
         }
-        // The rectangle that differs from the last kept frame.
-        int left = PageWidth;
-        int right = -1;
-        int top = PageHeight;
-        int bottom = -1;
-        for (int y = 0; y < PageHeight; ++y) {
-            const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch;
-            const uint8_t* old = previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth;
-            for (int x = 0; x < PageWidth; ++x) {
-                if (row[x] != old[x] || kept_ == 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-            }
+        if (area.x0 == area.x1) {
+            area = {0, 0, 1, 1};  // nothing changed: one pixel
         }
-        if (right < 0) {
-            left = right = top = bottom = 0;  // nothing changed: one pixel
+        if (gif_.AddFrame(page, pitch, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0,
+                          GifDelay(kept_), error_)) {
+            ++kept_;
         }
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.UserInputFlag = false;
-        control.DelayTime = GifDelay(kept_);
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK ||
-            EGifPutImageDesc(gif_, left, top, right - left + 1, bottom - top + 1, false, nullptr) !=
-                GIF_OK) {
-            return GifFailed();
-        }
-        for (int y = top; y <= bottom; ++y) {
-            const uint8_t* row = page + static_cast<ptrdiff_t>(y) * pitch + left;
-            if (EGifPutLine(gif_, const_cast<GifPixelType*>(row), right - left + 1) != GIF_OK) {
-                return GifFailed();
-            }
-            std::memcpy(previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth + left, row,
-                        static_cast<size_t>(right - left + 1));
-        }
-        ++kept_;
     }
 
     // The hundredths kept image `image` is shown for: image j is due at
@@ -332,18 +272,10 @@ class CaptureBackend : public Backend {
         return static_cast<int>((r + 1) * hundredths / fps_ - r * hundredths / fps_);
     }
 
-    void GifFailed() {
-        error_ = path_ + ": " + GifMessage(gif_->Error);
-        CloseGif();
-    }
-
     void CloseGif() {
-        if (gif_ != nullptr) {
-            int code = 0;
-            if (EGifCloseFile(gif_, &code) != GIF_OK && error_.empty()) {
-                error_ = path_ + ": " + GifMessage(code);
-            }
-            gif_ = nullptr;
+        std::string error;
+        if (!gif_.Close(error) && error_.empty()) {
+            error_ = error;
         }
     }
 
@@ -352,9 +284,8 @@ class CaptureBackend : public Backend {
     int fps_;
     int gifStep_;  // every gifStep_th recorded frame goes into the GIF
     bool gifMode_;
-    GifFileType* gif_ = nullptr;
-    bool started_ = false;
-    std::vector<uint8_t> previous_;
+    image::GifWriter gif_;
+    PageChanges changes_;  // against the last kept frame
     long presented_ = 0;
     long recorded_ = 0;
     long kept_ = 0;

@@ -23,6 +23,28 @@ bool PageChanges::CompareRow(int y, const uint8_t* row) {
     return true;
 }
 
+PixelArea PageChanges::CompareWhole(const uint8_t* page, ptrdiff_t pitch) {
+    PixelArea area{PageWidth, PageHeight, 0, 0};
+    for (int y = 0; y < PageHeight; ++y) {
+        const uint8_t* row = page + y * pitch;
+        uint8_t* before = previous_.data() + static_cast<ptrdiff_t>(y) * PageWidth;
+        if (std::memcmp(row, before, PageWidth) == 0) {
+            continue;
+        }
+        int first = 0;
+        while (row[first] == before[first]) {
+            ++first;
+        }
+        int last = PageWidth - 1;
+        while (row[last] == before[last]) {
+            --last;
+        }
+        area = {std::min(area.x0, first), std::min(area.y0, y), std::max(area.x1, last + 1), y + 1};
+        std::memcpy(before, row, PageWidth);
+    }
+    return area.x0 < area.x1 ? area : PixelArea{};
+}
+
 const PageChanges::Runs& PageChanges::Compare(int band, const uint8_t* page, ptrdiff_t pitch) {
     bool changed[Words] = {};
     int first = PageHeight;

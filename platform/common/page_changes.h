@@ -1,11 +1,13 @@
 // What changed on the 640 x 480 page since it was last shown, so that a
-// backend draws again only that: the page is compared in bands of 8 rows
-// and words of 8 pixels with a copy kept of it.
+// backend draws again only that: the page is compared with a copy kept of
+// it, in bands of 8 rows and words of 8 pixels, or (for a GIF's frame,
+// which stores one rectangle) whole and to the pixel.
 //
 // Promises: every page pixel that differs from the copy lies in one of the
 // runs Compare gives for its band, and after Compare the copy of that band
-// is the page's. No allocation after construction. Refuses: nothing is
-// checked per call; the page must be PageWidth x PageHeight bytes.
+// is the page's; likewise for CompareWhole's area and the whole page. No allocation after
+// construction. Refuses: nothing is checked per call; the page must be PageWidth x PageHeight
+// bytes.
 #pragma once
 
 #include <algorithm>
@@ -43,6 +45,10 @@ class PageChanges {
 
     // Whether page row y differs from the copy, which then holds it.
     bool CompareRow(int y, const uint8_t* row);
+
+    // The smallest area that holds every pixel of the page differing from the copy, to the pixel
+    // (an empty one, all 0, when none does); the copy then holds the page.
+    PixelArea CompareWhole(const uint8_t* page, ptrdiff_t pitch);
 
   private:
     std::vector<uint8_t> previous_;

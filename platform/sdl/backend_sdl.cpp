@@ -35,6 +35,7 @@
 #include "platform/common/frame_schedule.h"
 #include "platform/common/page_changes.h"
 #include "platform/common/sharp_scale.h"
+#include "platform/common/window_caption.h"
 #include "platform/stand_in/backends.h"
 #include "platform/stand_in/ddraw.h"
 
@@ -84,9 +85,6 @@ bool GraphicsDevicePresent() {
     return std::filesystem::is_directory("/dev/dri", error);
 }
 
-// The program's own title; what SDL shows puts the program's name first.
-constexpr const char* Title = "Dusk Game Console";
-
 // The line around the page where it does not fill the output: dim enough
 // not to draw the eye, bright enough to show where the polygons turn.
 constexpr Uint8 FrameGrey = 0x40;
@@ -117,7 +115,7 @@ class SdlBackend : public Backend {
           integerScale_(integerScale),
           frames_(frames),
           schedule_(fps),
-          title_(program + " \u2014 " + Title),
+          title_(program + " \u2014 " + WindowCaption),
           pausedTitle_(title_ + " (paused)") {
         // The acceleration's switch also selects the sharp scale's slow twin.
         const char* accel = std::getenv("POLYHIT_ACCEL");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/stand_in/glyph_text.h"
 #include "platform/stand_in/internal.h"
 
 namespace {

@@ -34,9 +34,4 @@ inline std::string NoArguments() {
     return std::string();
 }
 
-// Draws the text's glyphs into an 8-bit page in one palette index, clipped
-// to width x height; false when no font could be loaded.
-bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,
-              int width, int height);
-
 }  // namespace platform

@@ -15,32 +15,20 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/stand_in/glyph_blit.h"
-#include "platform/stand_in/internal.h"
+#include "platform/stand_in/glyph_text.h"
 
 namespace {
 
 constexpr int PointSize = 16;
-constexpr int FirstGlyph = 32;
-constexpr int LastGlyph = 126;
 
 const char* const FontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
 };
 
-// Rows of at least 16 bytes, 0 past the width, as BlitText reads them.
-constexpr int MinimumStride = 16;
-
-struct Glyph {
-    std::vector<uint8_t> ink;  // 1 where the glyph is drawn, rows of stride
-    int width = 0;
-    int height = 0;
-    int advance = 0;
-    int stride = MinimumStride;
-
-    const uint8_t* Row(int row) const { return ink.data() + static_cast<size_t>(row) * stride; }
-};
+using platform::FirstGlyph;
+using platform::Glyph;
+using platform::LastGlyph;
 
 class Rasterizer {
   public:
@@ -90,10 +78,7 @@ class Rasterizer {
         return true;
     }
 
-    const Glyph& Of(unsigned char c) const {
-        int index = (c >= FirstGlyph && c <= LastGlyph) ? c - FirstGlyph : 0;
-        return glyphs_[index];
-    }
+    const Glyph& Of(unsigned char c) const { return glyphs_[platform::GlyphSlot(c)]; }
 
   private:
     static void RenderGlyph(TTF_Font* font, int c, Glyph& glyph) {
@@ -110,7 +95,8 @@ class Rasterizer {
         }
         glyph.width = surface->w;
         glyph.height = surface->h;
-        glyph.stride = glyph.width > MinimumStride ? glyph.width : MinimumStride;
+        glyph.stride =
+            glyph.width > platform::MinimumGlyphStride ? glyph.width : platform::MinimumGlyphStride;
         glyph.ink.assign(static_cast<size_t>(glyph.stride) * static_cast<size_t>(glyph.height), 0);
         SDL_LockSurface(surface);
         const auto* source = static_cast<const uint8_t*>(surface->pixels);
@@ -126,7 +112,7 @@ class Rasterizer {
 
     bool tried_ = false;
     bool loaded_ = false;
-    Glyph glyphs_[LastGlyph - FirstGlyph + 1];
+    Glyph glyphs_[platform::GlyphCount];
 };
 
 Rasterizer rasterizer;
@@ -135,14 +121,12 @@ Rasterizer rasterizer;
 
 namespace platform {
 
-bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,
-              int width, int height) {
-    if (!rasterizer.Load()) {
-        return false;
-    }
-    BlitText(text, length, x, y, index, pixels, pitch, width, height,
-             [](unsigned char c) -> const Glyph& { return rasterizer.Of(c); });
-    return true;
+bool LoadGlyphs() {
+    return rasterizer.Load();
+}
+
+const Glyph& GlyphOf(unsigned char c) {
+    return rasterizer.Of(c);
 }
 
 }  // namespace platform

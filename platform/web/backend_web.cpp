@@ -44,7 +44,7 @@
 #include "platform/stand_in/backends.h"
 #include "platform/stand_in/ddraw.h"
 #include "platform/stand_in/display_control.h"
-#include "platform/stand_in/glyph_blit.h"
+#include "platform/stand_in/glyph_text.h"
 #include "platform/stand_in/internal.h"
 
 // The browser half (web/library.js).
@@ -89,19 +89,8 @@ namespace platform {
 namespace {
 
 constexpr int PageBytes = PageWidth * PageHeight;
-constexpr int FirstGlyph = 32;
-constexpr int LastGlyph = 126;
 constexpr int MaxGlyphWidth = 32;
 constexpr int MaxGlyphHeight = 32;
-
-struct Glyph {
-    uint8_t ink[MaxGlyphWidth * MaxGlyphHeight];  // rows of MaxGlyphWidth, 0 past width
-    int width;
-    int height;
-    int advance;
-
-    const uint8_t* Row(int row) const { return ink + row * MaxGlyphWidth; }
-};
 
 // The counter's glyphs, each rasterized by the browser the first time it
 // is drawn (a start asks for a handful, not all 95).
@@ -117,7 +106,7 @@ class GlyphSet {
     }
 
     const Glyph& Of(unsigned char c) {
-        int index = (c >= FirstGlyph && c <= LastGlyph) ? c - FirstGlyph : 0;
+        int index = GlyphSlot(c);
         if (!ready_[index]) {
             Rasterize(static_cast<unsigned char>(index + FirstGlyph));
         }
@@ -129,9 +118,11 @@ class GlyphSet {
         int index = c - FirstGlyph;
         Glyph& glyph = glyphs_[index];
         ready_[index] = true;  // a glyph the browser cannot draw stays blank
+        glyph.ink.assign(MaxGlyphWidth * MaxGlyphHeight, 0);
+        glyph.stride = MaxGlyphWidth;
         int metrics[3] = {0, 0, 0};
-        if (polyhit_web_glyph(c, glyph.ink, MaxGlyphWidth, MaxGlyphHeight, metrics) == 0) {
-            std::fill(std::begin(glyph.ink), std::end(glyph.ink), uint8_t{0});
+        if (polyhit_web_glyph(c, glyph.ink.data(), MaxGlyphWidth, MaxGlyphHeight, metrics) == 0) {
+            std::fill(glyph.ink.begin(), glyph.ink.end(), uint8_t{0});
             glyph.width = glyph.height = glyph.advance = 0;
             return false;
         }
@@ -142,17 +133,16 @@ class GlyphSet {
         glyph.advance = metrics[2];
         // BlitText reads whole rows: nothing may be inked past the width.
         for (int row = 0; row < MaxGlyphHeight; ++row) {
-            std::fill(glyph.ink + row * MaxGlyphWidth + glyph.width,
-                      glyph.ink + (row + 1) * MaxGlyphWidth, uint8_t{0});
+            std::fill(glyph.ink.begin() + row * MaxGlyphWidth + glyph.width,
+                      glyph.ink.begin() + (row + 1) * MaxGlyphWidth, uint8_t{0});
         }
         return true;
     }
 
-    static constexpr int Count = LastGlyph - FirstGlyph + 1;
     bool tried_ = false;
     bool loaded_ = false;
-    bool ready_[Count] = {};
-    Glyph glyphs_[Count] = {};
+    bool ready_[GlyphCount] = {};
+    Glyph glyphs_[GlyphCount] = {};
 };
 
 GlyphSet glyphSet;
@@ -333,14 +323,12 @@ std::unique_ptr<Backend> MakeWebBackend(long frames, int fps) {
     return std::make_unique<WebBackend>(frames, fps);
 }
 
-bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,
-              int width, int height) {
-    if (!glyphSet.Load()) {
-        return false;
-    }
-    BlitText(text, length, x, y, index, pixels, pitch, width, height,
-             [](unsigned char c) -> const Glyph& { return glyphSet.Of(c); });
-    return true;
+bool LoadGlyphs() {
+    return glyphSet.Load();
+}
+
+const Glyph& GlyphOf(unsigned char c) {
+    return glyphSet.Of(c);
 }
 
 }  // namespace platform

@@ -15,9 +15,11 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/common/pause_state.h"
+#include "platform/common/window_caption.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/window.h"
 
@@ -38,7 +40,7 @@ std::wstring ShownTitle(bool paused) {
         name.resize(name.size() - 4);
     }
     std::wstring title = name.empty() ? L"" : name + L" \u2014 ";
-    title += L"Dusk Game Console";
+    title.append(std::begin(platform::WindowCaption), std::end(platform::WindowCaption) - 1);
     if (paused) {
         title += L" (paused)";
     }

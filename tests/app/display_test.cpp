@@ -2,6 +2,7 @@
 // display releases, locking, flipping, clearing and the text overlay.
 #include <gtest/gtest.h>
 
+#include "image/rgb.h"
 #include "platform/stand_in/display_control.h"
 #include "tests/app/shell_fixture.h"
 
@@ -28,9 +29,7 @@ class DisplayTest : public ShellTest {
 
 struct PaletteCase {
     int index;
-    int red;
-    int green;
-    int blue;
+    image::Rgb colour;
 };
 
 class PaletteEntries : public DisplayTest, public ::testing::WithParamInterface<PaletteCase> {};
@@ -39,19 +38,17 @@ TEST_P(PaletteEntries, FollowTheFourRamps) {
     Open();
     const PaletteCase& c = GetParam();
     const PALETTEENTRY& entry = paletteTable[c.index];
-    EXPECT_EQ(entry.peRed, c.red);
-    EXPECT_EQ(entry.peGreen, c.green);
-    EXPECT_EQ(entry.peBlue, c.blue);
+    EXPECT_EQ((image::Rgb{entry.peRed, entry.peGreen, entry.peBlue}), c.colour);
     EXPECT_EQ(entry.peFlags, PC_NOCOLLAPSE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, PaletteEntries,
-                         ::testing::Values(PaletteCase{0, 0, 0, 0}, PaletteCase{61, 244, 0, 0},
-                                           PaletteCase{63, 252, 0, 0}, PaletteCase{64, 0, 0, 0},
-                                           PaletteCase{120, 0, 224, 0}, PaletteCase{127, 0, 252, 0},
-                                           PaletteCase{128, 0, 0, 0}, PaletteCase{191, 0, 0, 252},
-                                           PaletteCase{192, 0, 0, 0},
-                                           PaletteCase{255, 252, 252, 252}));
+INSTANTIATE_TEST_SUITE_P(
+    Display, PaletteEntries,
+    ::testing::Values(PaletteCase{0, {0, 0, 0}}, PaletteCase{61, {244, 0, 0}},
+                      PaletteCase{63, {252, 0, 0}}, PaletteCase{64, {0, 0, 0}},
+                      PaletteCase{120, {0, 224, 0}}, PaletteCase{127, {0, 252, 0}},
+                      PaletteCase{128, {0, 0, 0}}, PaletteCase{191, {0, 0, 252}},
+                      PaletteCase{192, {0, 0, 0}}, PaletteCase{255, {252, 252, 252}}));
 
 TEST_F(DisplayTest, EveryPaletteEntryIsNoCollapseAndThePaletteObjectGetsTheTable) {
     Open();

@@ -18,6 +18,7 @@
 #include "app/exploration.h"
 #include "display/display.h"
 #include "display/drawing_target.h"
+#include "platform/common/window_caption.h"
 #include "scene/world.h"
 #include "tests/support/backend_instrumented.h"
 #include "tests/support/call_journal.h"
@@ -70,8 +71,8 @@ class ShellTest : public ::testing::Test {
         windowClass.lpfnWndProc = WindowProc;
         windowClass.lpszClassName = "DUSKCLASS";
         EXPECT_NE(RegisterClassA(&windowClass), 0);
-        mainWindow = CreateWindowExA(0, "DUSKCLASS", "Dusk Game Console", WS_POPUP | WS_VISIBLE, 0,
-                                     0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+        mainWindow = CreateWindowExA(0, "DUSKCLASS", platform::WindowCaption, WS_POPUP | WS_VISIBLE,
+                                     0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(mainWindow, nullptr);
         return mainWindow;
     }

@@ -87,8 +87,8 @@ TEST_F(WinMainTest, EscapeEndsARunWithZeroAfterOneFramePerPass) {
     // The window class and the window.
     EXPECT_EQ(Exactly("RegisterClassA(style=0x2b class=DUSKCLASS)"), 1u);
     EXPECT_EQ(Exactly("GetStockObject(object=4)"), 1u);
-    EXPECT_EQ(Exactly("CreateWindowExA(ex=0x0 class=DUSKCLASS title=Dusk Game Console "
-                      "style=0x90000000 x=0 y=0 w=64 h=48)"),
+    EXPECT_EQ(Exactly(std::string("CreateWindowExA(ex=0x0 class=DUSKCLASS title=") +
+                      platform::WindowCaption + " style=0x90000000 x=0 y=0 w=64 h=48)"),
               1u);
     // Start-up: the display, then the cursor hidden, before the first pass.
     std::vector<std::string> before(

@@ -348,7 +348,7 @@ TEST(CaptureGif, KeepsEveryOtherFrameAtThirtyASecondAndLoops) {
         EXPECT_EQ(gif.file->SWidth, Width);
         EXPECT_EQ(gif.file->SHeight, Height);
         ASSERT_NE(gif.file->SColorMap, nullptr);
-        std::vector<e2e::Rgb> palette;
+        std::vector<image::Rgb> palette;
         for (int i = 0; i < gif.file->SColorMap->ColorCount; ++i) {
             const GifColorType& colour = gif.file->SColorMap->Colors[i];
             palette.push_back({colour.Red, colour.Green, colour.Blue});

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "image/rgb.h"
+
 namespace e2e {
 
 constexpr int Width = 640;
@@ -20,14 +22,9 @@ constexpr size_t PageBytes = static_cast<size_t>(Width) * Height;
 constexpr uint8_t CounterIndex = 63;
 constexpr uint8_t EdgeIndex = 120;
 
-struct Rgb {
-    uint8_t r, g, b;
-    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
-};
-
 // The fixed palette: four ramps of 64 entries, red, green, blue and grey,
 // each from 0 up to 252 in steps of 4.
-inline Rgb PaletteEntry(int index) {
+inline image::Rgb PaletteEntry(int index) {
     uint8_t level = static_cast<uint8_t>((index % 64) * 4);
     switch (index / 64) {
         case 0:
@@ -46,7 +43,7 @@ struct IndexedImage {
     int height = 0;
     int bitDepth = 0;
     int colourType = -1;
-    std::vector<Rgb> palette;
+    std::vector<image::Rgb> palette;
     std::vector<uint8_t> pixels;  // width * height indices, row by row
 };
 
@@ -112,12 +109,12 @@ inline bool ReadPng(const std::string& path, IndexedImage& image, std::string& e
 }
 
 // The first palette entry that is not the program's, or -1.
-inline int FirstWrongPaletteEntry(const std::vector<Rgb>& palette) {
+inline int FirstWrongPaletteEntry(const std::vector<image::Rgb>& palette) {
     if (palette.size() != 256) {
         return static_cast<int>(palette.size());
     }
     for (int i = 0; i < 256; ++i) {
-        if (!(palette[static_cast<size_t>(i)] == PaletteEntry(i))) {
+        if (palette[static_cast<size_t>(i)] != PaletteEntry(i)) {
             return i;
         }
     }

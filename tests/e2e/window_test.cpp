@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #endif
 
+#include "platform/common/window_caption.h"
 #include "tests/e2e/process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -36,7 +37,7 @@ using std::chrono::milliseconds;
 // The program's name first, then the title the program gives its window,
 // as a pattern for xdotool: the dash between them reaches it in the
 // window's WM_NAME, whose encoding is the X library's choice.
-const char* const Title = "polyhit-edges .+ Dusk Game Console";
+const std::string Title = std::string("polyhit-edges .+ ") + platform::WindowCaption;
 
 bool OnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -689,7 +690,7 @@ TEST_F(Window, SpacePausesRightStepsAndTheTitleSaysPaused) {
         }
         return now;
     };
-    const std::string pausedTitle = std::string(Title) + " \\(paused\\)";
+    const std::string pausedTitle = Title + " \\(paused\\)";
 
     Type(window, "space");
     ASSERT_NE(WaitForWindow(pausedTitle), "") << "the title does not say paused";
@@ -821,7 +822,7 @@ TEST_F(Window, DraggingAPolygonCarriesItWithThePointer) {
         int factor = 0;
         Rect page = PageIn(Geometry(window), factor);
         ASSERT_EQ(factor, c.factor);
-        const std::string pausedTitle = std::string(Title) + " \\(paused\\)";
+        const std::string pausedTitle = Title + " \\(paused\\)";
         Type(window, "space");
         ASSERT_NE(WaitForWindow(pausedTitle), "") << "the title does not say paused";
         std::this_thread::sleep_for(milliseconds(100));

@@ -1,6 +1,6 @@
 // What changed on the page is found in runs of whole 8-pixel words over
-// the band's changed rows, nothing changed is missed, and what was found
-// is not found again.
+// the band's changed rows, or as one area to the pixel, nothing changed is
+// missed, and what was found is not found again.
 #include "platform/common/page_changes.h"
 
 #include <gtest/gtest.h>
@@ -26,27 +26,49 @@ struct Case {
     std::vector<Pixel> changed;
     // {band, x0, y0, x1, y1} of every run expected, in order.
     std::vector<std::vector<int>> runs;
+    // {x0, y0, x1, y1} of the whole page's area.
+    std::vector<int> whole;
 };
 
 const Case Cases[] = {
-    {"top left corner", {{0, 0}}, {{0, 0, 0, 8, 1}}},
-    {"bottom right corner", {{639, 479}}, {{59, 632, 479, 640, 480}}},
-    {"two pixels of neighbouring words make one run", {{7, 3}, {8, 5}}, {{0, 0, 3, 16, 6}}},
-    {"a word between makes two runs", {{0, 9}, {16, 9}}, {{1, 0, 9, 8, 10}, {1, 16, 9, 24, 10}}},
+    {"nothing", {}, {}, {0, 0, 0, 0}},
+    {"top left corner", {{0, 0}}, {{0, 0, 0, 8, 1}}, {0, 0, 1, 1}},
+    {"bottom right corner", {{639, 479}}, {{59, 632, 479, 640, 480}}, {639, 479, 640, 480}},
+    {"two pixels of neighbouring words make one run",
+     {{7, 3}, {8, 5}},
+     {{0, 0, 3, 16, 6}},
+     {7, 3, 9, 6}},
+    {"a word between makes two runs",
+     {{0, 9}, {16, 9}},
+     {{1, 0, 9, 8, 10}, {1, 16, 9, 24, 10}},
+     {0, 9, 17, 10}},
     {"rows either side of a band line",
      {{100, 7}, {100, 8}},
-     {{0, 96, 7, 104, 8}, {1, 96, 8, 104, 9}}},
+     {{0, 96, 7, 104, 8}, {1, 96, 8, 104, 9}},
+     {100, 7, 101, 9}},
+    {"a later row further left, an earlier one further right",
+     {{600, 20}, {5, 300}},
+     {{2, 600, 20, 608, 21}, {37, 0, 300, 8, 301}},
+     {5, 20, 601, 301}},
 };
 
-class PageChangesTest : public ::testing::TestWithParam<Case> {};
+// The copy holds a page of 3s; page is that page with the case's pixels
+// changed to 9.
+class PageChangesTest : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        page.assign(static_cast<size_t>(PageWidth) * PageHeight, 3);
+        changes.Keep(page.data(), PageWidth);
+        for (const Pixel& p : GetParam().changed) {
+            page[static_cast<size_t>(p.y) * PageWidth + p.x] = 9;
+        }
+    }
+
+    std::vector<uint8_t> page;
+    PageChanges changes;
+};
 
 TEST_P(PageChangesTest, FindsEachChangeOnce) {
-    std::vector<uint8_t> page(static_cast<size_t>(PageWidth) * PageHeight, 3);
-    PageChanges changes;
-    changes.Keep(page.data(), PageWidth);
-    for (const Pixel& p : GetParam().changed) {
-        page[static_cast<size_t>(p.y) * PageWidth + p.x] = 9;
-    }
     std::vector<std::vector<int>> found;
     for (int band = 0; band < PageChanges::Bands; ++band) {
         const PageChanges::Runs& runs = changes.Compare(band, page.data(), PageWidth);
@@ -59,6 +81,13 @@ TEST_P(PageChangesTest, FindsEachChangeOnce) {
     for (int band = 0; band < PageChanges::Bands; ++band) {
         EXPECT_EQ(changes.Compare(band, page.data(), PageWidth).count, 0) << "band " << band;
     }
+}
+
+TEST_P(PageChangesTest, FindsTheWholeAreaOnce) {
+    PixelArea a = changes.CompareWhole(page.data(), PageWidth);
+    EXPECT_EQ((std::vector<int>{a.x0, a.y0, a.x1, a.y1}), GetParam().whole);
+    a = changes.CompareWhole(page.data(), PageWidth);
+    EXPECT_EQ((std::vector<int>{a.x0, a.y0, a.x1, a.y1}), (std::vector<int>{0, 0, 0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, PageChangesTest, ::testing::ValuesIn(Cases),
