@@ -19,9 +19,9 @@ extern int32_t framesInWindow;
 extern char counterText[4];
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// 1 started; 0 when the scene or the display could not be made (one line
-// on standard error says which), with whatever exists left for
-// AppShutdown.
+// 1 started; 0 when the polygon files were refused, the event log asked
+// for could not be made or the display could not be opened (one line on
+// standard error says which), with whatever exists left for AppShutdown.
 int AppStartup();
 // Releases the display, destroys the World, and closes the event log and
 // empties the World's watchers (app/exploration.h).

@@ -5,9 +5,9 @@
 //
 // Promises: every page pixel that differs from the copy lies in one of the
 // runs Compare gives for its band, and after Compare the copy of that band
-// is the page's; likewise for CompareWhole's area and the whole page. No allocation after
-// construction. Refuses: nothing is checked per call; the page must be PageWidth x PageHeight
-// bytes.
+// is the page's; likewise for CompareWhole's area and the whole page. No
+// allocation after construction. Refuses: nothing is checked per call; the
+// page must be PageWidth x PageHeight bytes.
 #pragma once
 
 #include <algorithm>

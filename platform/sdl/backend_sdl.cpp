@@ -7,10 +7,10 @@
 // does not fill the output. Alt+Enter and F11 switch between the two: the
 // window is made again in the other form (the window's last size and place
 // kept) and the last page shown in it at once, while the schedule and the
-// scene go on. Flips are paced to
-// 60 a second (or the --fps rate) on an absolute schedule, with vertical
-// sync where the display has it, so the polygons move at the same speed on
-// every display; the wait sleeps. The title says when the motion is paused.
+// scene go on. Flips are paced to 60 a second (or the --fps rate) on an
+// absolute schedule, with vertical sync where the display has it, so the
+// polygons move at the same speed on every display; the wait sleeps. The
+// title says when the motion is paused.
 //
 // Limits: the keyboard is read for Escape (held, or tapped between two
 // frames), for the presses of Space, Right, '.' and the overlays' C, X, I

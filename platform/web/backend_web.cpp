@@ -2,15 +2,16 @@
 // canvas in a web page, for the programs compiled to WebAssembly. The page
 // is shown through the palette on the canvas, at the canvas's size (which
 // the page's own script sets) with sharp pixels, drawn again only where it
-// changed. A flip hands control to the browser (Asyncify) until the animation
-// frame of the next slot of an absolute 60 Hz schedule (or the page's fps
-// rate), so WinMain's loop runs as it is written and the polygons move at
-// the same speed whatever the display's refresh rate. The frame counter's glyphs come from the
-// browser's own text rasterizer, drawn once at start on an offscreen canvas
-// and thresholded, so they are not antialiased. For the page's tests, each
-// page as World::Draw left it (before the counter) can be handed over at
-// its flip; for the page's side by side, each scene as World::Draw drew it
-// (before the overlays), with its update's number.
+// changed. A flip hands control to the browser (Asyncify) until the
+// animation frame of the next slot of an absolute 60 Hz schedule (or the
+// page's fps rate), so WinMain's loop runs as it is written and the
+// polygons move at the same speed whatever the display's refresh rate. The
+// frame counter's glyphs come from the browser's own text rasterizer, drawn
+// once at start on an offscreen canvas and thresholded, so they are not
+// antialiased. For the page's tests, each page as World::Draw left it
+// (before the counter) can be handed over at its flip; for the page's side
+// by side, each scene as World::Draw drew it (before the overlays), with
+// its update's number.
 //
 // Space, Right and '.' pause and step, and C, X, I and H show or hide the
 // overlays (their presses are counted by the browser half, the page's
@@ -20,7 +21,8 @@
 // over the page.
 //
 // Limits: the keyboard is read for Escape (held, or tapped between two
-// frames) and the presses of the pause and step keys; flips come no faster
+// frames) and the presses of the pause and step keys and of the overlays'
+// letters (C, X, I, H); the mouse for its left button; flips come no faster
 // than the display's animation frames, whatever the rate; a schedule that
 // falls more than a frame behind starts again from then instead of
 // catching up; a hidden page gets no animation frames, so the program

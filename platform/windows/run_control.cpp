@@ -3,11 +3,10 @@
 // --show and --events are taken from the command line, the run ends after
 // --frames' frames, Space, Right and '.' pause and step and C, X, I and H
 // show or hide the overlays, counted from the window's key messages, and
-// the mouse comes from the window's messages (platform/windows/window.h), in
-// either form. The window's
-// title, which the taskbar and Alt+Tab show, names the program first once
-// its window is in front, and says when it is paused; the window is still
-// made with the title the program gives.
+// the mouse comes from the window's messages (platform/windows/window.h),
+// in either form. The window's title, which the taskbar and Alt+Tab show,
+// names the program first once its window is in front, and says when it is
+// paused; the window is still made with the title the program gives.
 //
 // Limits: a key pressed with Ctrl or Alt held is not counted.
 // Depends on: Win32 USER (the window's text).
