@@ -517,19 +517,38 @@ def test_command_line(wine, build, linux, runs):
           and "--version" in usage and "--windowed" in usage and "Alt+Enter" in usage,
           "--help: the Windows usage, status 0", repr(usage[:80]))
 
-    # Refusals: a message box with the line, on standard error too, status 2.
+    # Refusals: a message box with the line, on standard error too, status 2. The same command
+    # lines as tests/e2e/options_test.cpp gives every other entry, with the same answers: the
+    # program's, and the simulation tool's (a console program: standard error alone).
     refusals = [
-        (["--fps", "0"], "--fps needs a whole number from 1 to 1000; try --help"),
-        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud); try --help"),
-        (["--scale", "odd"], "--scale needs sharp or integer; try --help"),
-        (["--version=2"], "--version takes no value; try --help"),
+        (["--fps", "0"], "--fps needs a whole number from 1 to 1000", None),
+        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud)", None),
+        (["--scale", "odd"], "--scale needs sharp or integer", None),
+        (["--version=2"], "--version takes no value", None),
+        (["--frames", "0"], "--frames needs a whole number of at least 1", None),
+        (["--help=x"], "--help takes no value", None),
+        (["--fps=abc"], "--fps needs a whole number from 1 to 1000", "--fps is for the programs only"),
+        (["--foo"], "unknown option --foo", None),
+        (["--frames"], "--frames needs a value", None),
+        (["--raw", "out.raw"], "--raw is for the simulation tools only", "--frames N is needed"),
+        (["--capture", "out.gif"], "--capture is for the Linux programs only", None),
+        (["--frames", "1", "--png", "frames"], "--png is for the simulation tools built with libpng only",
+         None),
     ]
-    for args, line in refusals:
+    tool = build / "tools" / "polyhit-sim-edges.exe"
+    for args, line, tool_line in refusals:
         text, status, error = boxed_run(wine, build, exe, args, folder, program)
-        line = f"{program}: {line}"
-        check(text == line and status == 2 and error.strip() == line,
+        shown = f"{program}: {line}; try --help"
+        check(text == shown and status == 2 and error.strip() == shown,
               f"{' '.join(args)}: refused in a box and on standard error, status 2",
               f"{text!r}, status {status}, {error.strip()!r}")
+        if args[0] in ("--show", "--scale") or args == ["--fps", "0"]:
+            continue
+        result = wine.run(tool, args, folder)
+        said = f"polyhit-sim-edges: {tool_line or line}; try --help"
+        check(result.returncode == 2 and result.stderr.decode(errors="replace").strip() == said,
+              f"polyhit-sim-edges.exe {' '.join(args)}: the same answer, status 2",
+              f"status {result.returncode}, {result.stderr.decode(errors='replace').strip()!r}")
 
     # --dir on a folder missing poly3.txt: the line names the file in it.
     fresh_folder(folder / "bad", ROOT / "data", skip=("poly3.txt",))
