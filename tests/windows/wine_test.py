@@ -26,7 +26,8 @@ while it lasts.
   titled with the program's name; Return closes it, the status is 1, and
   nothing is created in the folder.
 - command line: --version and --help on standard output, status 0;
-  refusals in a message box and on standard error, status 2; --dir on a
+  refusals in a message box and on standard error, status 2, each the
+  answer every other entry gives, and the simulation tool's; --dir on a
   folder missing a file names it; --dir, --frames and --events give the
   Linux simulation tool's events on the same polygons;
 - resources: each program holds the page's icon and a version resource.
@@ -521,9 +522,11 @@ def test_command_line(wine, build, linux, runs):
     # lines as tests/e2e/options_test.cpp gives every other entry, with the same answers: the
     # program's, and the simulation tool's (a console program: standard error alone).
     refusals = [
-        (["--fps", "0"], "--fps needs a whole number from 1 to 1000", None),
-        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud)", None),
-        (["--scale", "odd"], "--scale needs sharp or integer", None),
+        (["--fps", "0"], "--fps needs a whole number from 1 to 1000", "--fps is for the programs only"),
+        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud)",
+         "--show is for the programs only"),
+        (["--scale", "odd"], "--scale needs sharp or integer",
+         "--scale is for the Linux and Windows programs only"),
         (["--version=2"], "--version takes no value", None),
         (["--frames", "0"], "--frames needs a whole number of at least 1", None),
         (["--help=x"], "--help takes no value", None),
@@ -542,8 +545,6 @@ def test_command_line(wine, build, linux, runs):
         check(text == shown and status == 2 and error.strip() == shown,
               f"{' '.join(args)}: refused in a box and on standard error, status 2",
               f"{text!r}, status {status}, {error.strip()!r}")
-        if args[0] in ("--show", "--scale") or args == ["--fps", "0"]:
-            continue
         result = wine.run(tool, args, folder)
         said = f"polyhit-sim-edges: {tool_line or line}; try --help"
         check(result.returncode == 2 and result.stderr.decode(errors="replace").strip() == said,
