@@ -30,8 +30,9 @@
 #   make serve    build the web page and serve build/web on 127.0.0.1
 #                 (WEB_PORT, default 8000, or the next free port after it)
 #   make test-web the page's tests in Debian's chromium, headless
-#   make install  install the programs, tools, default polygons, manual pages
-#                 and desktop entry under PREFIX (default /usr/local)
+#   make install  install the programs, tools, default polygons, manual pages,
+#                 bash completion and desktop entry under PREFIX (default
+#                 /usr/local)
 #   make deb      build the Debian package into build/package
 #   make test-deb check the package, lintian included; as root, install it
 #                 with apt-get, run it on the installed polygons and remove it
@@ -243,7 +244,7 @@ test-web: deps web web-test-deps
 
 # Installing: the programs and the simulation tools in PREFIX/games, the
 # default polygons in PREFIX/share/games/polyhit, the manual pages, the
-# licence and changelog, and a desktop entry. The release
+# bash completion, the licence and changelog, and a desktop entry. The release
 # build is configured with the prefix, so that the programs know where the
 # installed polygons are; sudo only where the prefix is not writable.
 # make deb builds the Debian package of the same (prefix /usr) into
@@ -256,7 +257,8 @@ DEB_TOOL_PACKAGES := dpkg-dev file lintian
 
 install: deps
 	cmake --preset release -DPOLYHIT_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build --preset release -j $(JOBS) --target $(RELEASE_TARGETS) polyhit_manual
+	cmake --build --preset release -j $(JOBS) --target $(RELEASE_TARGETS) polyhit_manual polyhit_completion \
+	    polyhit_changelog
 	@target="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
 	if [ -w "$$target" ]; then sudo=""; else sudo="$(SUDO)"; fi; \
 	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(RELEASE)

@@ -19,6 +19,7 @@
 #include "display/palette_rule.h"
 #include "display/raster.h"
 #include "geometry/heap.h"
+#include "platform/common/option_table.h"
 #ifdef POLYHIT_TOOL_PNG
 #include <sys/stat.h>
 
@@ -31,113 +32,31 @@ namespace {
 // The tool's own name, polyhit-sim- and the program it simulates.
 constexpr const char* ToolName = POLYHIT_TOOL_NAME;
 
-struct Options {
-    std::string dir = ".";
-    long frames = 0;
-    std::string raw;
-    std::string png;
-    std::string events;
-    bool help = false;
-    bool version = false;
-};
-
 #ifdef POLYHIT_TOOL_PNG
 constexpr bool HavePng = true;
 #else
 constexpr bool HavePng = false;
 #endif
+// The tool as the option table names it.
+constexpr unsigned Entry = platform::SimTool | (HavePng ? platform::PngTool : 0u);
 
-void Usage() {
-    std::printf(
-        "usage: %s --dir DIR --frames N [--raw FILE]%s [--events FILE]\n"
-        "       [--help] [--version]\n"
-        "  --dir DIR     folder holding poly1.txt to poly8.txt\n"
-        "  --frames N    number of frames to simulate\n"
-        "  --raw FILE    write every frame's 307200 bytes to FILE, in order (a file\n"
-        "                that is there is replaced)\n"
-        "%s"
-        "  --events FILE write each update's collisions and border reversals to FILE\n"
-        "                as lines of JSON (- for standard output; a file that is\n"
-        "                there is replaced)\n"
-        "  --help        this text\n"
-        "  --version     the tool's name and version\n"
-        "Each option's value may also follow an equals sign: --frames=600.\n",
-        ToolName, HavePng ? " [--png DIR]" : "",
-        HavePng ? "  --png DIR     write frame-00001.png onward into DIR, made if missing\n"
-                : "  (this build has no --png: it was made without libpng)\n");
-}
-
-bool ParseFrames(const std::string& text, long& frames) {
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || value < 0) {
-        return false;
-    }
-    frames = value;
-    return true;
+std::string Usage() {
+    return platform::Usage(
+        Entry, ToolName,
+        std::string("  Runs the scene with no display and records its frames: --frames N and at\n"
+                    "  least one of --raw") +
+            (HavePng ? ", --png" : "") + " and --events are needed.\n" +
+            (HavePng ? "" : "  (this build has no --png: it was made without libpng)\n"),
+        "");
 }
 
 // False, with what is wrong in error, for arguments the tool cannot run.
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
-    bool haveFrames = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (flag == "--version") {
-            options.version = true;
-            continue;
-        }
-        // The GNU form --flag=value as well as --flag value.
-        std::string value;
-        bool inlineValue = false;
-        size_t equals = flag.find('=');
-        if (flag.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = flag.substr(equals + 1);
-            flag.resize(equals);
-            inlineValue = true;
-        }
-        bool known = flag == "--dir" || flag == "--frames" || flag == "--raw" ||
-                     flag == "--events" || (flag == "--png" && HavePng);
-        if (!known) {
-            error = "unknown option " + flag;
-            return false;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= argc) {
-                error = flag + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        }
-        if (flag == "--frames") {
-            if (!ParseFrames(value, options.frames)) {
-                error = "--frames needs a whole number of at least 0, not '" + value + "'";
-                return false;
-            }
-            haveFrames = true;
-        } else if (value.empty()) {
-            error = flag + " needs a value";
-            return false;
-        } else if (flag == "--dir") {
-            options.dir = value;
-        } else if (flag == "--raw") {
-            options.raw = value;
-        } else if (flag == "--events") {
-            options.events = value;
-        } else {
-            options.png = value;
-        }
+bool ParseOptions(int argc, char** argv, platform::Options& options, std::string& error) {
+    if (!platform::ParseOptions(Entry, argc, argv, options, error)) {
+        return false;
     }
     if (options.help || options.version) {
         return true;
-    }
-    if (!haveFrames) {
-        error = "--frames N is needed";
-        return false;
     }
     if (options.raw.empty() && options.png.empty() && options.events.empty()) {
         error = HavePng ? "nothing to record: add --raw FILE, --png DIR or --events FILE"
@@ -198,14 +117,14 @@ bool WritePngFrame(const std::string& folder, long frame, const unsigned char* p
 
 int main(int argc, char** argv) {
     std::set_new_handler(OutOfMemory);
-    Options options;
+    platform::Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "%s: %s; try --help\n", ToolName, error.c_str());
         return 2;
     }
     if (options.help) {
-        Usage();
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -217,6 +136,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string refusal;
+    // The working folder when none is named, and named so in a refusal (./poly3.txt).
+    if (options.dir.empty()) {
+        options.dir = ".";
+    }
     World world(options.dir.c_str(), &refusal);
     Accelerate(world);
     if (!refusal.empty()) {

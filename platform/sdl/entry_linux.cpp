@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::string program = ProgramName(argc > 0 ? argv[0] : "polyhit");
     platform::Options options;
     std::string error;
-    if (!platform::ParseOptions(argc, argv, options, error)) {
+    if (!platform::ParseOptions(platform::LinuxProgram, argc, argv, options, error)) {
         std::fprintf(stderr, "%s: %s; try --help\n", program.c_str(), error.c_str());
         return 2;
     }

@@ -1,7 +1,7 @@
-// The program's entry in a web page: reads the options the page passes
-// (only --frames N, --fps N, --show LIST and --events FILE, a file of the
-// page's, mean anything there), makes the web backend
-// and hands over to WinMain. The backend tells the page when the program has ended.
+// The program's entry in a web page: reads the options the page passes (those the option table
+// gives the page: --frames N, --fps N, --show LIST and --events FILE, a file of the page's),
+// makes the web backend and hands over to WinMain. The backend tells the page when the program
+// has ended.
 // Depends on: the web backend.
 #include <string>
 
@@ -14,15 +14,13 @@ int main(int argc, char** argv) {
     std::string program = argc > 0 ? argv[0] : "polyhit";
     platform::Options options;
     std::string error;
-    bool understood = platform::ParseOptions(argc, argv, options, error) && !options.help &&
-                      !options.windowed && options.capture.empty() && options.dir.empty();
+    bool understood = platform::ParseOptions(platform::PageProgram, argc, argv, options, error);
     std::unique_ptr<platform::Backend> backend =
         platform::MakeWebBackend(options.frames, options.fps);
     platform::SetBackend(backend.get());
     if (!understood) {
-        ShowFailureMessage(
-            program.c_str(),
-            "the page passes only --frames N, --fps N, --show LIST and --events FILE");
+        // The page has no --help to point to: the line names what it passed wrong.
+        ShowFailureMessage(program.c_str(), error.c_str());
         backend->Finish(error);
         platform::SetBackend(nullptr);
         return 2;

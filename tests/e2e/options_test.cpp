@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/option_table.h"
 #include "tests/e2e/process.h"
 #include "tests/support/frame_hash.h"
 #include "tests/support/scratch_dir.h"
@@ -80,8 +81,9 @@ struct Folders {
         fs::create_directory(logs);
         CopyDefaults(work);
     }
-    e2e::Result Run(const std::vector<std::string>& arguments, e2e::SpawnOptions options = {}) {
-        std::vector<std::string> argv{Program};
+    e2e::Result Run(const std::vector<std::string>& arguments, e2e::SpawnOptions options = {},
+                    const char* program = Program) {
+        std::vector<std::string> argv{program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         options.cwd = work.string();
         return e2e::RunToEnd(argv, options, logs);
@@ -135,6 +137,77 @@ TEST(Options, BadOptionsGiveOneLineWithTheReasonOnStderrAndStatusTwo) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, ProgramName + ": " + c.reason + "; try --help\n");
         EXPECT_EQ(Snapshot(folders.work), before);
+    }
+}
+
+// The same command lines through every entry: the three programs and the three simulation tools
+// as processes, and the web page's and the Windows programs through the parse their entries make
+// (tests/windows/wine_test.py runs the Windows ones). Each gives the
+// same answer where it takes the option, and refuses one not its own the same way everywhere.
+TEST(Options, EveryEntryGivesTheSameAnswer) {
+    struct Case {
+        const char* arguments;
+        const char* programs;           // the programs' answer, on Linux and in the page
+        const char* tools;              // the simulation tools'; null: the programs'
+        const char* page;               // the page's; null: the programs'
+        const char* windows = nullptr;  // the Windows programs'; null: the programs'
+    };
+    const char* const NotForPage =
+        "--help is for the Linux and Windows programs and the simulation tools only";
+    const Case cases[] = {
+        {"--frames 0", "--frames needs a whole number of at least 1", nullptr, nullptr},
+        {"--frames=-1", "--frames needs a whole number of at least 1", nullptr, nullptr},
+        {"--help=x", "--help takes no value", nullptr, NotForPage},
+        {"--version=", "--version takes no value", nullptr,
+         "--version is for the Linux and Windows programs and the simulation tools only"},
+        {"--fps=abc", "--fps needs a whole number from 1 to 1000", "--fps is for the programs only",
+         nullptr},
+        {"--foo", "unknown option --foo", nullptr, nullptr},
+        {"--foo=1", "unknown option --foo", nullptr, nullptr},
+        {"--frames", "--frames needs a value", nullptr, nullptr},
+        {"--frames 5 --events", "--events needs a value", nullptr, nullptr},
+        {"--events= --frames 5", "--events needs a file (- for standard output)", nullptr, nullptr},
+        {"--raw out.raw", "--raw is for the simulation tools only", "--frames N is needed",
+         nullptr},
+        {"--capture out.gif", "--capture needs --frames N",
+         "--capture is for the Linux programs only", "--capture is for the Linux programs only",
+         "--capture is for the Linux programs only"},
+    };
+    const char* const programs[] = {POLYHIT_EDGES, POLYHIT_CIRCLES, POLYHIT_CIRCLES_SHOWN};
+    const char* const tools[] = {SIM_EDGES, SIM_CIRCLES, SIM_CIRCLES_SHOWN};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Folders folders;
+        auto before = Snapshot(folders.work);
+        for (const char* path : programs) {
+            e2e::Result run = folders.Run(Split(c.arguments), {}, path);
+            std::string name = fs::path(path).filename().string();
+            EXPECT_EQ(run.status, 2) << name;
+            EXPECT_EQ(run.out, "") << name;
+            EXPECT_EQ(run.err, name + ": " + c.programs + "; try --help\n");
+        }
+        for (const char* path : tools) {
+            e2e::Result run = folders.Run(Split(c.arguments), {}, path);
+            std::string name = fs::path(path).filename().string();
+            EXPECT_EQ(run.status, 2) << name;
+            EXPECT_EQ(run.out, "") << name;
+            EXPECT_EQ(run.err, name + ": " + (c.tools ? c.tools : c.programs) + "; try --help\n");
+        }
+        EXPECT_EQ(Snapshot(folders.work), before);
+        std::vector<std::string> words = Split(c.arguments);
+        words.insert(words.begin(), "polyhit-edges");
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        for (auto [entry, answer] : {std::pair{platform::PageProgram, c.page},
+                                     std::pair{platform::WindowsProgram, c.windows}}) {
+            platform::Options options;
+            std::string error;
+            EXPECT_FALSE(platform::ParseOptions(entry, static_cast<int>(argv.size()), argv.data(),
+                                                options, error));
+            EXPECT_EQ(error, answer ? answer : c.programs) << "entry " << entry;
+        }
     }
 }
 

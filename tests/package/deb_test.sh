@@ -28,7 +28,9 @@ dpkg-deb -c "$deb" | awk '{ print substr($1, 1, 1) " " $6 }' | sort > "$work/lis
                 polyhit-sim-edges polyhit-sim-circles polyhit-sim-circles-shown; do
         echo "- ./usr/games/$tool"
         echo "l ./usr/share/man/man6/$tool.6.gz"
+        echo "l ./usr/share/bash-completion/completions/$tool"
     done
+    echo "- ./usr/share/bash-completion/completions/polyhit"
     for i in 1 2 3 4 5 6 7 8; do echo "- ./usr/share/games/polyhit/poly$i.txt"; done
     echo "- ./usr/share/man/man6/polyhit.6.gz"
     echo "- ./usr/share/man/man6/polyhit-sim.6.gz"
@@ -38,7 +40,7 @@ dpkg-deb -c "$deb" | awk '{ print substr($1, 1, 1) " " $6 }' | sort > "$work/lis
     echo "- ./usr/share/icons/hicolor/scalable/apps/polyhit.svg"
 } | sort > "$work/expected"
 grep -v '^d' "$work/listing" > "$work/files"
-if diff -u "$work/expected" "$work/files"; then pass "the package holds the programs, tools, polygons, manuals, copyright, changelog and desktop entry"; else fail "the package's files"; fi
+if diff -u "$work/expected" "$work/files"; then pass "the package holds the programs, tools, polygons, manuals, bash completion, copyright, changelog and desktop entry"; else fail "the package's files"; fi
 
 # Debian's own checker, at its default level: no error (E:) and no
 # warning (W:). It says it would rather not run as root; that line is not
@@ -90,6 +92,14 @@ grep -qx 'Exec=/usr/games/polyhit-edges --dir /usr/share/games/polyhit' "$work/r
     pass "the desktop entry starts polyhit-edges on the installed polygons" || fail "the desktop entry's Exec"
 if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$work/root/usr/share/applications/polyhit.desktop" && pass "desktop-file-validate" || fail "desktop-file-validate"
+fi
+
+# The bash completion, as installed, offers the programs' options.
+if command -v bash > /dev/null; then
+    offered=$(bash -c '. "$1"; COMP_WORDS=(polyhit-edges --wi); COMP_CWORD=1; _polyhit_programs; echo "${COMPREPLY[*]}"' \
+        completion "$work/root/usr/share/bash-completion/completions/polyhit-edges")
+    [ "$offered" = "--windowed" ] && pass "the bash completion completes --wi to --windowed" ||
+        fail "the bash completion offered '$offered' for --wi"
 fi
 
 if [ "$(id -u)" != 0 ]; then

@@ -148,7 +148,7 @@ TEST(SimTool, HelpPrintsTheUsageOnStdout) {
         ToolRun run = RunTool(SIM_CIRCLES_SHOWN, arguments, scratch);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out.rfind("usage: polyhit-sim-circles-shown --dir DIR --frames N", 0), 0u)
+        EXPECT_EQ(run.out.rfind("usage: polyhit-sim-circles-shown [--dir DIR] --frames N", 0), 0u)
             << run.out;
         EXPECT_NE(run.out.find("--png DIR"), std::string::npos) << run.out;
     }
@@ -164,16 +164,18 @@ TEST(SimTool, BadArgumentsGiveOneLineAndStatusTwo) {
         {"", "--frames N is needed"},
         {"--dir . --raw x", "--frames N is needed"},
         {"--frames", "--frames needs a value"},
-        {"--frames ten", "--frames needs a whole number of at least 0, not 'ten'"},
-        {"--frames -1", "--frames needs a whole number of at least 0, not '-1'"},
-        {"--frames=5x", "--frames needs a whole number of at least 0, not '5x'"},
-        {"--frames=", "--frames needs a whole number of at least 0, not ''"},
+        {"--frames ten", "--frames needs a whole number of at least 1"},
+        {"--frames -1", "--frames needs a whole number of at least 1"},
+        {"--frames=5x", "--frames needs a whole number of at least 1"},
+        {"--frames=", "--frames needs a whole number of at least 1"},
         {"--frames 1 --colour red", "unknown option --colour"},
         {"--frames 1 --colour=red", "unknown option --colour"},
         {"--frames 1 extra", "unknown option extra"},
-        {"--frames 1 --dir=", "--dir needs a value"},
+        {"--frames 1 --dir=", "--dir needs a folder"},
         {"--frames 1 --events", "--events needs a value"},
-        {"--frames 1 --events=", "--events needs a value"},
+        {"--frames 1 --events=", "--events needs a file (- for standard output)"},
+        {"--frames 1 --raw=", "--raw needs a file"},
+        {"--frames 1 --windowed", "--windowed is for the Linux and Windows programs only"},
         {"--frames 1", "nothing to record: add --raw FILE, --png DIR or --events FILE"},
         {"--frames 1 --dir .", "nothing to record: add --raw FILE, --png DIR or --events FILE"},
     };

@@ -26,7 +26,8 @@ while it lasts.
   titled with the program's name; Return closes it, the status is 1, and
   nothing is created in the folder.
 - command line: --version and --help on standard output, status 0;
-  refusals in a message box and on standard error, status 2; --dir on a
+  refusals in a message box and on standard error, status 2, each the
+  answer every other entry gives, and the simulation tool's; --dir on a
   folder missing a file names it; --dir, --frames and --events give the
   Linux simulation tool's events on the same polygons;
 - resources: each program holds the page's icon and a version resource.
@@ -521,19 +522,38 @@ def test_command_line(wine, build, linux, runs):
           and "--version" in usage and "--windowed" in usage and "Alt+Enter" in usage,
           "--help: the Windows usage, status 0", repr(usage[:80]))
 
-    # Refusals: a message box with the line, on standard error too, status 2.
+    # Refusals: a message box with the line, on standard error too, status 2. The same command
+    # lines as tests/e2e/options_test.cpp gives every other entry, with the same answers: the
+    # program's, and the simulation tool's (a console program: standard error alone).
     refusals = [
-        (["--fps", "0"], "--fps needs a whole number from 1 to 1000; try --help"),
-        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud); try --help"),
-        (["--scale", "odd"], "--scale needs sharp or integer; try --help"),
-        (["--version=2"], "--version takes no value; try --help"),
+        (["--fps", "0"], "--fps needs a whole number from 1 to 1000", "--fps is for the programs only"),
+        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud)",
+         "--show is for the programs only"),
+        (["--scale", "odd"], "--scale needs sharp or integer",
+         "--scale is for the Linux and Windows programs only"),
+        (["--version=2"], "--version takes no value", None),
+        (["--frames", "0"], "--frames needs a whole number of at least 1", None),
+        (["--help=x"], "--help takes no value", None),
+        (["--fps=abc"], "--fps needs a whole number from 1 to 1000", "--fps is for the programs only"),
+        (["--foo"], "unknown option --foo", None),
+        (["--frames"], "--frames needs a value", None),
+        (["--raw", "out.raw"], "--raw is for the simulation tools only", "--frames N is needed"),
+        (["--capture", "out.gif"], "--capture is for the Linux programs only", None),
+        (["--frames", "1", "--png", "frames"], "--png is for the simulation tools built with libpng only",
+         None),
     ]
-    for args, line in refusals:
+    tool = build / "tools" / "polyhit-sim-edges.exe"
+    for args, line, tool_line in refusals:
         text, status, error = boxed_run(wine, build, exe, args, folder, program)
-        line = f"{program}: {line}"
-        check(text == line and status == 2 and error.strip() == line,
+        shown = f"{program}: {line}; try --help"
+        check(text == shown and status == 2 and error.strip() == shown,
               f"{' '.join(args)}: refused in a box and on standard error, status 2",
               f"{text!r}, status {status}, {error.strip()!r}")
+        result = wine.run(tool, args, folder)
+        said = f"polyhit-sim-edges: {tool_line or line}; try --help"
+        check(result.returncode == 2 and result.stderr.decode(errors="replace").strip() == said,
+              f"polyhit-sim-edges.exe {' '.join(args)}: the same answer, status 2",
+              f"status {result.returncode}, {result.stderr.decode(errors='replace').strip()!r}")
 
     # --dir on a folder missing poly3.txt: the line names the file in it.
     fresh_folder(folder / "bad", ROOT / "data", skip=("poly3.txt",))

@@ -18,7 +18,8 @@ bool Parse(const std::vector<std::string>& arguments, platform::Options& options
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    return platform::ParseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+    return platform::ParseOptions(platform::LinuxProgram, static_cast<int>(words.size()),
+                                  argv.data(), options, error);
 }
 
 struct OptionsCase {
@@ -79,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
             "WindowedForSomeFrames", {"--windowed", "--frames", "1"}, true, true, false, "", 1, ""},
         OptionsCase{"Help", {"--help"}, true, false, true, "", -1, ""},
         OptionsCase{"ShortHelp", {"-h"}, true, false, true, "", -1, ""},
+        // Help is given even where a run could not start.
+        OptionsCase{"HelpOverCapture",
+                    {"--capture", "out.gif", "--help"},
+                    true,
+                    false,
+                    true,
+                    "out.gif",
+                    -1,
+                    ""},
         OptionsCase{"FramesWithoutNumber",
                     {"--frames"},
                     false,
@@ -293,9 +303,9 @@ TEST(ParseOptions, Show) {
 TEST(Usage, NamesTheProgramAndEveryOptionAndKey) {
     std::string usage = platform::Usage("polyhit-circles");
     EXPECT_EQ(usage.rfind("usage: polyhit-circles ", 0), 0u);
-    for (const char* option :
-         {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR", "--fps N",
-          "--scale integer", "--version", "Escape", "Space", "Right or .", "Alt+Enter or F11"}) {
+    for (const char* option : {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR",
+                               "--fps N", "--scale sharp|integer", "--version", "Escape", "Space",
+                               "Right or .", "Alt+Enter or F11"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
