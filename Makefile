@@ -199,8 +199,9 @@ clean:
 	rm -rf build
 
 # The web page. Debian's emcc needs node-acorn, found through NODE_PATH (the
-# presets set it); npm installs fflate for the page, as web/package-lock.json
-# pins it; the tests need chromium, and npm for puppeteer-core.
+# presets set it); npm installs fflate for the page and terser, which
+# minifies it, as web/package-lock.json pins them; the tests need chromium,
+# and npm for puppeteer-core.
 WEB_DEB_PACKAGES := cmake ninja-build python3 emscripten node-acorn
 WEB_TEST_DEB_PACKAGES := chromium fonts-dejavu-core
 WEB := build/web

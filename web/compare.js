@@ -19,182 +19,22 @@
 // says from which frame they did.) The pointer on either canvas reaches
 // both programs, in page pixels, so a polygon dragged in one moves in both.
 //
-// page.js loads this module only when the comparison is asked for
+// comparing.js loads this module only when the comparison is asked for
 // (compare=1 in the address, or its button), and hands over what it shares
 // with the single program's run (see openCompare).
-export const Programs = ['polyhit-edges', 'polyhit-circles'];
-const Titles = { 'polyhit-edges': 'edges cross', 'polyhit-circles': 'bounding circles overlap' };
+import { Clock } from './compare_clock.js';
+import { judgedApart, samePictures } from './compare_frames.js';
+import { fit, makeView } from './compare_view.js';
+import { ComparedPrograms as Programs, PageHeight, PageWidth, Space } from './constants.js';
+import { pointerInPage, startProgram } from './program_start.js';
+import { testHook } from './test_hook.js';
+
 const EventsPath = '/events';
 // Enough for the tests and for reading back a disagreement; a long run in
 // agreement keeps no more.
 const KeptLines = 20000;
-const Space = 0x20;
 
-// The pair two logs judge differently in one update, given its collision
-// pairs as each log tells them: null when they agree, else { pair, by },
-// `by` the index (0 or 1) of the log that has it as a collision.
-function judgedApart(mine, theirs) {
-  const before = (p, q) => p[0] < q[0] || (p[0] === q[0] && p[1] < q[1]);
-  const length = Math.max(mine.length, theirs.length);
-  for (let k = 0; k < length; ++k) {
-    const [p, q] = [mine[k], theirs[k]];
-    if (p && q && p[0] === q[0] && p[1] === q[1]) continue;
-    // Both logs hear the scene's pairs in the same order: the earlier of
-    // the two is the one the other log lacks.
-    const by = !q || (p && before(p, q)) ? 0 : 1;
-    return { pair: by === 0 ? p : q, by };
-  }
-  return null;
-}
-
-// Whether two pages hold the same pixels, compared four at a time.
-function samePictures(a, b) {
-  const x = new Uint32Array(a.buffer, a.byteOffset, a.length / 4);
-  const y = new Uint32Array(b.buffer, b.byteOffset, b.length / 4);
-  for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
-  return true;
-}
-
-const Style = `
-  #compare-view { display: none; flex-direction: column; align-items: center; gap: 0.4em;
-                  width: 100%; margin: auto 0; }
-  body.comparing #screen { display: none; }
-  /* Never cut at the top where the view is taller than the stage. */
-  body.comparing #stage { overflow: auto; align-items: flex-start; }
-  body.comparing #compare-view { display: flex; }
-  #compare-screens { display: flex; gap: 0.8em; }
-  #compare-screens.stacked { flex-direction: column; }
-  .compare-side { margin: 0; display: flex; flex-direction: column; gap: 0.2em; }
-  .compare-side figcaption { color: #ccc; }
-  .compare-side figcaption span { color: #888; }
-  .compare-side canvas { outline: none; box-shadow: 0 0 0 1px #444; touch-action: none; display: block; }
-  .compare-side canvas:focus-visible { box-shadow: 0 0 0 2px #3cf; }
-  #compare-view.disagree .compare-side canvas { box-shadow: 0 0 0 3px #f44; }
-  #compare-line { margin: 0; min-height: 1.4em; text-align: center; }
-  #compare-view.disagree #compare-line { color: #f88; font-weight: bold; }
-  #compare-hint { margin: 0; color: #aaa; text-align: center; }
-  #compare-view:not(.disagree) #compare-hint { display: none; }
-  #bar #compare[aria-pressed="true"] { background: #24404c; border-color: #3cf; }
-`;
-
-// The view's elements, made once, inside the stage.
-function makeView(stage) {
-  const style = document.createElement('style');
-  style.textContent = Style;
-  document.head.append(style);
-  const view = document.createElement('section');
-  view.id = 'compare-view';
-  view.setAttribute('aria-label', 'Both collision tests side by side');
-  const screens = document.createElement('div');
-  screens.id = 'compare-screens';
-  const canvases = Programs.map((name) => {
-    const figure = document.createElement('figure');
-    figure.className = 'compare-side';
-    const caption = document.createElement('figcaption');
-    caption.append(`${name} `);
-    const title = document.createElement('span');
-    title.textContent = `(${Titles[name]})`;
-    caption.append(title);
-    const canvas = document.createElement('canvas');
-    canvas.width = 640;
-    canvas.height = 480;
-    canvas.tabIndex = 0;
-    canvas.id = `compare-${name}`;
-    canvas.setAttribute('aria-label', name);
-    figure.append(caption, canvas);
-    screens.append(figure);
-    return canvas;
-  });
-  const line = document.createElement('p');
-  line.id = 'compare-line';
-  line.setAttribute('role', 'status');
-  const hint = document.createElement('p');
-  hint.id = 'compare-hint';
-  hint.textContent = 'Both are paused at that frame: Step (Right) shows the next ones, Resume (Space) goes on, ' +
-    'and Collisions (X) shows what each test found.';
-  view.append(screens, line, hint);
-  stage.prepend(view);
-  return { style, view, screens, canvases, line, hint };
-}
-
-// The two canvases as large as the stage allows, side by side or, where
-// that makes them larger (a narrow screen), one above the other, with the
-// captions and the lines under them (as wide as the stage, whatever the
-// canvases' size).
-function fit(stage, parts) {
-  const gap = 12;
-  const captions = parts.screens.querySelector('figcaption').offsetHeight + 4;
-  const line = parts.line.offsetHeight + parts.hint.offsetHeight + 16;
-  const width = stage.clientWidth - 8;
-  const height = stage.clientHeight - 8;
-  const beside = Math.min((width - gap) / 2, ((height - captions - line) * 4) / 3);
-  const above = Math.min(width, (((height - 2 * captions - line - gap) / 2) * 4) / 3);
-  const stacked = above > beside;
-  parts.screens.classList.toggle('stacked', stacked);
-  const w = Math.max(80, Math.floor(stacked ? above : beside));
-  for (const canvas of parts.canvases) {
-    canvas.style.width = `${w}px`;
-    canvas.style.height = `${Math.round((w * 3) / 4)}px`;
-  }
-}
-
-// One clock for the programs shown: each hands over its frame's showing
-// when it has drawn it, and they are all shown in the first animation
-// frame at or after the frame's slot once every one still running has
-// handed its over (a fixed schedule from the start, at the page's rate,
-// as library.js keeps for one program).
-class Clock {
-  constructor(runs, period, beforeShow) {
-    this.runs = runs;
-    this.period = period;
-    this.beforeShow = beforeShow;
-    this.shows = new Map();
-    this.scheduled = false;
-    this.start = performance.now();
-    this.slot = 0;
-    this.onFrame = (time) => this.frame(time);
-  }
-
-  ready(run, show) {
-    this.shows.set(run, show);
-    this.maybe();
-  }
-
-  left(run) {
-    this.shows.delete(run);
-    this.maybe();
-  }
-
-  maybe() {
-    if (this.scheduled) return;
-    const live = this.runs.filter((run) => !run.over);
-    if (!live.length || !live.every((run) => this.shows.has(run))) return;
-    this.scheduled = true;
-    this.slot += 1;
-    requestAnimationFrame(this.onFrame);
-  }
-
-  frame(time) {
-    const due = this.start + this.slot * this.period;
-    if (time < due - this.period / 2) {
-      requestAnimationFrame(this.onFrame);
-      return;
-    }
-    if (time > due + this.period) {
-      this.start = time; // fell behind: start again from now, no burst
-      this.slot = 0;
-    }
-    this.scheduled = false;
-    // Each show runs its program on to its next frame, which hands over
-    // the next show: the ones of this frame are taken first.
-    const shows = this.runs.map((run) => this.shows.get(run)).filter(Boolean);
-    this.shows.clear();
-    this.beforeShow();
-    for (const show of shows) show();
-  }
-}
-
-// The comparison, given what it shares with page.js:
+// The comparison, given what it shares with the page (comparing.js):
 //   loadProgram(name): Promise of [factory, compiled module];
 //   scene(): Promise of { files: Map place -> bytes (or null: missing),
 //     fromFolder: Set of the places taken from the page's folder };
@@ -209,7 +49,7 @@ export function openCompare(api) {
   const observer = new ResizeObserver(() => fit(api.stage, parts));
   observer.observe(api.stage);
   const shared = { lines: [[], []], disagreement: null, framesShown: 0 };
-  window.polyhitCompare = shared; // what the page's tests read
+  testHook.compare = shared; // what the page's tests read
   let runs = [];
   let startWanted = false;
   let closed = null; // resolves once the runs have ended, when closing
@@ -323,7 +163,7 @@ export function openCompare(api) {
     const run = {
       name, over: false, closing: false, failed: false, failure: '', paused: false,
       partial: [], lines: shared.lines[index], collisions: new Map(), fromFolder: scene.fromFolder, side: null,
-      scene: new Uint8Array(640 * 480), drawn: false, update: 0, onKey: null, onPointer: null,
+      scene: new Uint8Array(PageWidth * PageHeight), drawn: false, update: 0, onKey: null, onPointer: null,
     };
     const end = (failed, line) => {
       if (run.over) return;
@@ -355,12 +195,14 @@ export function openCompare(api) {
       noteWork: () => {},
       pageFlipped: () => {},
       sceneDrawn: (pixels, pitch, update) => {
-        for (let y = 0; y < 480; ++y) run.scene.set(pixels.subarray(y * pitch, y * pitch + 640), y * 640);
+        for (let y = 0; y < PageHeight; ++y) {
+          run.scene.set(pixels.subarray(y * pitch, y * pitch + PageWidth), y * PageWidth);
+        }
         run.drawn = true;
         run.update = update;
       },
     };
-    window.polyhitStartProgram({
+    startProgram({
       factory, module, side: run.side, name, args: [...api.args(), '--events', EventsPath],
       files: scene.files,
       setUp: (instance) => instance.FS.createDevice('/', EventsPath.slice(1), null, (byte) => takeByte(run, byte)),
@@ -396,7 +238,7 @@ export function openCompare(api) {
     for (const canvas of parts.canvases) {
       const context = canvas.getContext('2d', { alpha: false });
       context.fillStyle = '#000';
-      context.fillRect(0, 0, 640, 480);
+      context.fillRect(0, 0, PageWidth, PageHeight);
     }
     shared.lines[0].length = 0;
     shared.lines[1].length = 0;
@@ -437,7 +279,7 @@ export function openCompare(api) {
     } else if (event.type !== 'pointermove' && event.pointerId === captured) {
       captured = null;
     }
-    const taken = window.polyhitPointerInPage(event.currentTarget, event);
+    const taken = pointerInPage(event.currentTarget, event);
     for (const run of runs) if (!run.over && run.onPointer) run.onPointer(taken);
   };
   for (const canvas of parts.canvases) {
@@ -466,7 +308,6 @@ export function openCompare(api) {
         document.body.classList.remove('comparing');
         observer.disconnect();
         parts.view.remove();
-        parts.style.remove();
         resolve();
       } };
       startWanted = false;

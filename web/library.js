@@ -6,7 +6,7 @@
 // page (mouse, finger or pen), the overlays shown (to
 // polyhitPage.overlays), the cursor, the counter's glyphs, and the
 // hand-over of failures, pages and the end to the page, which passes its
-// side as Module.polyhitPage (see page.js). The picture is drawn on
+// side as Module.polyhitPage (see run.js). The picture is drawn on
 // polyhitPage.view (or polyhitPage.canvas when there is none) at the size
 // the page gives that canvas, and the keys, the pointer and the cursor
 // belong to it. Each program started has its own copy.
@@ -87,8 +87,9 @@ mergeInto(LibraryManager.library, {
     web.onPointer = function (event) {
       if (!event.isPrimary) return;
       var place = function () {
-        // program_start.js, which started the program, maps the place.
-        var at = event.page || self.polyhitPointerInPage(web.view, event).page;
+        // program_start.js, which started the program, gave the page's
+        // mapping of the place.
+        var at = event.page || page.pointerInPage(web.view, event).page;
         web.pointer[2] = Math.min(639, Math.max(0, at[0]));
         web.pointer[3] = Math.min(479, Math.max(0, at[1]));
       };

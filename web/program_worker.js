@@ -1,39 +1,17 @@
-// The page's program, run off the page's thread so that its frames never
-// hold up the page: the page hands over its shown canvas (an
-// OffscreenCanvas), and the program draws and
-// keeps its 60 Hz schedule here, on this worker's animation frames; the
-// worker loads the programs itself. What
-// the program tells the page (failures, pauses, overlays, flips, pages,
-// the cursor, the end) goes back as messages {type, run, args}, run being
-// the number the page gave the start; the page passes on the keys and the
-// pointer, in page pixels, as the canvas gets them. One program at a time.
-'use strict';
-importScripts('program_start.js');
+// The page's program, run off the page's thread so that its frames never hold up the page: the
+// page hands over its shown canvas (an OffscreenCanvas), and the program draws and keeps its 60 Hz
+// schedule here, on this worker's animation frames; the worker loads the programs itself. What
+// the program tells the page (failures, pauses, overlays, flips, pages, the cursor, the end) goes
+// back as messages {type, run, args}, run being the number the page gave the start; the page
+// passes on the keys and the pointer, in page pixels, as the canvas gets them. One program at a
+// time. A module worker: the page starts it with {type: 'module'}.
+import { loadProgram, startProgram } from './program_start.js';
+
 let canvas = null;
 let current = null;
-const programs = new Map(); // name -> Promise of its factory and compiled module
 
 function tell(run, type, args, transfer) {
   postMessage({ type, run, args }, transfer || []);
-}
-
-// Each program's module and script, loaded once, here, while the page goes
-// on with its own work.
-function load(name) {
-  if (!programs.has(name)) {
-    // The module downloads while the script is read.
-    const module = self.polyhitCompileProgram(name);
-    programs.set(name, (async () => {
-      try {
-        importScripts(`${name}.js`);
-      } catch {
-        module.catch(() => {});
-        throw new Error(`cannot load ${name}.js`);
-      }
-      return [self[name.replace(/-/g, '_')], await module];
-    })());
-  }
-  return programs.get(name);
 }
 
 // The counter's font (as library.js draws it), looked up once before the
@@ -50,7 +28,7 @@ function warmText() {
 }
 
 async function start({ run, name, args, files, takesPages, closing }) {
-  const [factory, module] = await load(name);
+  const [factory, module] = await loadProgram(name);
   const thisRun = { run, closing, onKey: null, onPointer: null, side: null };
   current = thisRun;
   // The page counts in its own time, from its own origin.
@@ -76,7 +54,7 @@ async function start({ run, name, args, files, takesPages, closing }) {
     },
   };
   thisRun.side = side;
-  self.polyhitStartProgram({
+  startProgram({
     factory, module, side, name, args, files,
     onAbort: (what) => tell(run, 'aborted', [String(what)]),
   });
@@ -100,7 +78,7 @@ onmessage = ({ data }) => {
       [image.data.buffer]);
   } else if (data.type === 'load') {
     warmText();
-    load(data.name).then(() => postMessage({ type: 'loaded', name: data.name }),
+    loadProgram(data.name).then(() => postMessage({ type: 'loaded', name: data.name }),
       (error) => postMessage({ type: 'loaded', name: data.name, error: error.message }));
   } else if (data.type === 'start') {
     start(data);

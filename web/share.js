@@ -13,17 +13,14 @@
 // fflate (bundled beside the page as fflate.js) is passed in, so that node
 // can use the same code with its own copy.
 
-// The largest polygon file a scene may carry. The programs read any length,
-// but a polygon has at most 100000 vertices (MaxVertexCount) and in plain
-// form a coordinate has at most 19 characters: a count, then 200000
-// coordinates of 19 characters with a separator each, is under 4 MB.
-export const MaxFileBytes = 4 * 1024 * 1024;
-export const MaxEntries = 8;
+import { MaxFileBytes, PlaceCount, PlaceName } from './constants.js';
+
+export { MaxFileBytes };
+export const MaxEntries = PlaceCount;
 // The zip of eight files of the largest size, stored, with their headers.
 export const MaxZipBytes = MaxEntries * (MaxFileBytes + 1024) + 1024;
 export const Prefix = '#scene=';
 
-const PlaceName = /^poly[1-8]\.txt$/i;
 // Inflation goes this many bytes of input at a time: deflate gives at most
 // about 1032 bytes for one, so a piece never makes more than about 1 MB.
 const InflatePiece = 1024;

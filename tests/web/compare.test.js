@@ -72,14 +72,14 @@ function simulated(dir, frames) {
 // Waits for the page to stop at a disagreement (paused there) or to end.
 async function comparison(page) {
   await page.waitForFunction(() => {
-    const shared = window.polyhitCompare;
+    const shared = window.polyhitTest.compare;
     const state = document.body.dataset.state;
     return shared && ((shared.disagreement && 'paused' in document.body.dataset) ||
       state === 'ended' || state === 'refused');
   }, { timeout: 60000 });
   return page.evaluate(() => ({
-    disagreement: window.polyhitCompare.disagreement,
-    lines: window.polyhitCompare.lines,
+    disagreement: window.polyhitTest.compare.disagreement,
+    lines: window.polyhitTest.compare.lines,
     line: document.getElementById('compare-line').textContent,
     state: document.body.dataset.state,
   }));
@@ -213,7 +213,7 @@ describe('the side by side', () => {
     await waitForState(page, 'refused', 10000);
     assert.equal(await page.$eval('#message', (element) => element.textContent),
       'awkward/none/poly1.txt: cannot open: No such file or directory');
-    assert.equal(await page.evaluate(() => window.polyhitCompare.framesShown), 0);
+    assert.equal(await page.evaluate(() => window.polyhitTest.compare.framesShown), 0);
     await page.close();
   });
 
@@ -226,7 +226,7 @@ describe('the side by side', () => {
     // Running once the two programs show frames (the one program's run,
     // asked to close, may still be "running" before they start).
     await page.waitForFunction(() => document.body.classList.contains('comparing') &&
-      document.body.dataset.state === 'running' && window.polyhitCompare?.framesShown > 0,
+      document.body.dataset.state === 'running' && window.polyhitTest.compare?.framesShown > 0,
     { timeout: 10000 });
     assert.match(await page.evaluate(() => location.search), /compare=1/);
     // Paused from the keyboard in one canvas, stepped with the button: a

@@ -57,12 +57,12 @@ async function openEditor(query = '', viewport = null) {
   });
   if (viewport) await page.setViewport(viewport);
   await page.goto(`${server.origin}/index.html?edit=1${query}`, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.polyhitEditor && document.body.dataset.mode === 'edit',
+  await page.waitForFunction(() => window.polyhitTest.editor && document.body.dataset.mode === 'edit',
     { timeout: 15000 });
   return { page, errors };
 }
 
-const files = (page) => page.evaluate(() => window.polyhitEditor.files());
+const files = (page) => page.evaluate(() => window.polyhitTest.editor.files());
 const text = (page, id) => page.$eval(`#${id}`, (element) => element.textContent);
 
 // The CSS point at the middle of page pixel (x, y), through the canvas's
@@ -463,7 +463,7 @@ test('the editor is loaded only when opened, and closing it runs its scene', asy
   await waitForState(page, 'running');
   assert.ok(!server.requests.some((url) => /editor\.js/.test(url)), server.requests.join(' '));
   await page.click('#edit');
-  await page.waitForFunction(() => window.polyhitEditor && document.body.dataset.mode === 'edit', { timeout: 15000 });
+  await page.waitForFunction(() => window.polyhitTest.editor && document.body.dataset.mode === 'edit', { timeout: 15000 });
   assert.match(await page.evaluate(() => location.search), /edit=1/);
   await drag(page, [240, 110], [300, 250]);
   const shown = await files(page);

@@ -16,6 +16,7 @@ export const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-sh
 const Types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
@@ -95,9 +96,15 @@ export async function launchBrowser(windowSize = '1280,1024') {
 }
 
 // A new tab on `url` that keeps the console's errors and the requests that
-// went anywhere but `origin`.
-export async function openPage(browser, origin, url) {
+// went anywhere but `origin`. onThread: as a browser that cannot hand a
+// canvas over to a worker, so that the program runs on the page's thread.
+export async function openPage(browser, origin, url, { onThread = false } = {}) {
   const page = await browser.newPage();
+  if (onThread) {
+    await page.evaluateOnNewDocument(() => {
+      delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+    });
+  }
   const errors = [];
   const foreign = [];
   page.on('console', (entry) => {

@@ -43,8 +43,8 @@ try {
     const firsts = [];
     for (let i = 0; i < Loads; ++i) {
       const { page } = await openPage(browser, server.origin, `index.html?program=${program}`);
-      await page.waitForFunction(() => window.polyhitMeasures.firstFrameMs !== null, { timeout: 20000 });
-      firsts.push(await page.evaluate(() => window.polyhitMeasures.firstFrameMs));
+      await page.waitForFunction(() => window.polyhitTest.measures.firstFrameMs !== null, { timeout: 20000 });
+      firsts.push(await page.evaluate(() => window.polyhitTest.measures.firstFrameMs));
       await page.close();
     }
     const { page } = await openPage(browser, server.origin, `index.html?program=${program}`);
@@ -58,8 +58,8 @@ try {
     await new Promise((resolve) => setTimeout(resolve, RunMs));
     const busy = (await taskSeconds() - taskBefore) / ((Date.now() - wallBefore) / 1000);
     const [work, conversion, paint] = await page.evaluate(() =>
-      [window.polyhitMeasures.frameWork.slice(60), window.polyhitMeasures.conversion.slice(60),
-        window.polyhitMeasures.paint.slice(60)]);
+      [window.polyhitTest.measures.frameWork.slice(60), window.polyhitTest.measures.conversion.slice(60),
+        window.polyhitTest.measures.paint.slice(60)]);
     await page.close();
     const mean = (list) => list.reduce((sum, value) => sum + value, 0) / list.length;
     const native = nativeFrameUs(program);

@@ -127,7 +127,7 @@ for (const program of Programs) {
       await waitForState(page, 'running');
       await new Promise((resolve) => setTimeout(resolve, 5500));
 
-      const times = await page.evaluate(() => window.polyhitMeasures.flipTimes.slice());
+      const times = await page.evaluate(() => window.polyhitTest.measures.flipTimes.slice());
       const last = times[times.length - 1];
       const window5s = times.filter((time) => time >= last - 5000);
       const intervals = window5s.slice(1).map((time, i) => time - window5s[i]);
@@ -147,10 +147,10 @@ for (const program of Programs) {
       await page.keyboard.press('Escape');
       await waitForState(page, 'ended', 5000);
       assert.match(await page.$eval('#message', (element) => element.textContent), /ended/);
-      const shown = await page.evaluate(() => window.polyhitMeasures.flipTimes.length);
+      const shown = await page.evaluate(() => window.polyhitTest.measures.flipTimes.length);
       await page.keyboard.press('Enter');
       await waitForState(page, 'running', 5000);
-      await page.waitForFunction((before) => window.polyhitMeasures.flipTimes.length > before + 10,
+      await page.waitForFunction((before) => window.polyhitTest.measures.flipTimes.length > before + 10,
         { timeout: 5000 }, shown);
 
       assert.deepEqual(errors, []);
@@ -163,13 +163,16 @@ for (const program of Programs) {
         { name: 'the default polygons', folder: null, dir: path.join(root, 'data') },
         { name: 'awkward numbers', folder: 'awkward/numbers', dir: path.join(awkward, 'numbers') },
         { name: 'awkward shapes', folder: 'awkward/shapes', dir: path.join(awkward, 'shapes') },
+        // Where the canvas cannot be handed over to the worker.
+        { name: 'the default polygons, on the page\'s thread', folder: null, dir: path.join(root, 'data'),
+          onThread: true },
       ];
       for (const scene of scenes) {
         test(scene.name, async () => {
           const expected = simulatedHashes(program, scene.dir, 300);
           const polygons = scene.folder ? `&polygons=${scene.folder}` : '';
           const { page, errors } = await openPage(browser.browser, server.origin,
-            `index.html?program=${program}&frames=300&hashes=1${polygons}`);
+            `index.html?program=${program}&frames=300&hashes=1${polygons}`, { onThread: scene.onThread });
           await waitForState(page, 'ended', 60000);
           assert.deepEqual(await pageHashes(page), expected);
           assert.deepEqual(errors, []);
@@ -220,7 +223,7 @@ describe('pausing and stepping', () => {
         'index.html?program=polyhit-edges&hashes=1&fps=30');
       if (way.viewport) await page.setViewport(way.viewport);
       await waitForState(page, 'running');
-      await page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 30, { timeout: 10000 });
+      await page.waitForFunction(() => window.polyhitTest.measures.flipTimes.length > 30, { timeout: 10000 });
       await page.focus('#screen');
       await way.pause(page);
       await page.waitForFunction(() => document.title === 'polyhit (paused)', { timeout: 5000 });
@@ -254,7 +257,7 @@ describe('pausing and stepping', () => {
       assert.ok(repeats.every((run) => run >= 5), `runs of repeated pages: ${repeats}`);
       assert.deepEqual(distinct, simulatedHashes('polyhit-edges', path.join(root, 'data'), distinct.length));
 
-      const times = await page.evaluate(() => window.polyhitMeasures.flipTimes.slice());
+      const times = await page.evaluate(() => window.polyhitTest.measures.flipTimes.slice());
       const intervals = times.slice(1).map((time, i) => time - times[i]);
       const flipMedian = median(intervals);
       assert.ok(Math.abs(flipMedian - 1000 / 30) <= 1, `median flip interval ${flipMedian} ms`);
@@ -390,8 +393,8 @@ describe('the page\'s address', () => {
     assert.equal(await page.$eval('#program', (element) => element.value), 'polyhit-edges');
     // The good name of show= is taken.
     await page.waitForFunction(() => document.querySelector('[data-overlay="hud"]').checked, { timeout: 5000 });
-    await page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 60, { timeout: 10000 });
-    const times = await page.evaluate(() => window.polyhitMeasures.flipTimes.slice(-60));
+    await page.waitForFunction(() => window.polyhitTest.measures.flipTimes.length > 60, { timeout: 10000 });
+    const times = await page.evaluate(() => window.polyhitTest.measures.flipTimes.slice(-60));
     const flipMedian = median(times.slice(1).map((time, i) => time - times[i]));
     assert.ok(Math.abs(flipMedian - FramePeriod) <= 0.5, `median flip interval ${flipMedian} ms`);
     assert.deepEqual(errors, []);
@@ -427,7 +430,7 @@ describe('scaling', () => {
     return {
       box: { left: box.left, top: box.top, width: box.width, height: box.height },
       stage: { left: stage.left, top: stage.top, width: stage.width, height: stage.height },
-      store: window.polyhitCanvas.size(),
+      store: window.polyhitTest.canvas.size(),
       rendering: getComputedStyle(view).imageRendering,
       ratio: window.devicePixelRatio,
     };
@@ -436,7 +439,7 @@ describe('scaling', () => {
     assert.ok(Math.abs(actual - expected) <= within, `${what}: ${actual}, not ${expected}`);
   // The shown canvas's own pixels.
   const shownPixels = (page) => page.evaluate(async () => {
-    const { width, height, data } = await window.polyhitCanvas.pixels();
+    const { width, height, data } = await window.polyhitTest.canvas.pixels();
     return { width, height, data: Array.from(data) };
   });
   // Frame 50 as the program draws it: scale=integer shows the canvas's
@@ -662,11 +665,11 @@ describe('overlays and the pointer', () => {
     }
     return count;
   }
-  async function pausedPage(address, viewport) {
-    const opened = await openPage(browser.browser, server.origin, `index.html?hashes=1&${address}`);
+  async function pausedPage(address, viewport, onThread = false) {
+    const opened = await openPage(browser.browser, server.origin, `index.html?hashes=1&${address}`, { onThread });
     if (viewport) await opened.page.setViewport(viewport); // touch: the page loads again
     await waitForState(opened.page, 'running');
-    await opened.page.waitForFunction(() => window.polyhitMeasures.flipTimes.length > 30, { timeout: 10000 });
+    await opened.page.waitForFunction(() => window.polyhitTest.measures.flipTimes.length > 30, { timeout: 10000 });
     await opened.page.focus('#screen');
     await opened.page.keyboard.press('Space');
     await opened.page.waitForFunction(() => document.title === 'polyhit (paused)', { timeout: 5000 });
@@ -727,16 +730,18 @@ describe('overlays and the pointer', () => {
 
   // A lit pixel of an outline, picked up and moved: the polygon follows by
   // the same whole page pixels, from the canvas scaled to the stage.
+  const mouse = async (page, from, to) => {
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await settle();
+    await page.mouse.move(to.x, to.y, { steps: 6 });
+    await settle();
+    await page.mouse.up();
+  };
   const pointers = [
-    { name: 'the mouse drags a polygon', viewport: null,
-      drag: async (page, from, to) => {
-        await page.mouse.move(from.x, from.y);
-        await page.mouse.down();
-        await settle();
-        await page.mouse.move(to.x, to.y, { steps: 6 });
-        await settle();
-        await page.mouse.up();
-      } },
+    { name: 'the mouse drags a polygon', viewport: null, drag: mouse },
+    // There the program maps the pointer on the canvas itself.
+    { name: 'the mouse drags a polygon run on the page\'s thread', viewport: null, onThread: true, drag: mouse },
     { name: 'a finger drags a polygon', viewport: { width: 1280, height: 1024, hasTouch: true },
       drag: async (page, from, to) => {
         await page.touchscreen.touchStart(from.x, from.y);
@@ -750,9 +755,10 @@ describe('overlays and the pointer', () => {
   ];
   for (const way of pointers) {
     test(way.name, async () => {
-      const { page, errors } = await pausedPage('', way.viewport);
+      const { page, errors } = await pausedPage('', way.viewport, way.onThread);
       await settle();
-      const before = await screenshotPixels(page, path.join(outDir, `drag-${way.viewport ? 'finger' : 'mouse'}-before.png`));
+      const shot = `drag-${way.viewport ? 'finger' : 'mouse'}${way.onThread ? '-thread' : ''}`;
+      const before = await screenshotPixels(page, path.join(outDir, `${shot}-before.png`));
       const lit = (shot, x, y) => {
         const at = (Math.floor((y + 0.5) * shot.scale) * shot.width + Math.floor((x + 0.5) * shot.scale)) * 4;
         return Math.max(shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]) >= 120;
@@ -774,7 +780,7 @@ describe('overlays and the pointer', () => {
       const css = (p) => ({ x: shown.left + (p.x + 0.5) * shown.scale, y: shown.top + (p.y + 0.5) * shown.scale });
       await way.drag(page, css(from), css({ x: from.x + move.x, y: from.y + move.y }));
       await settle();
-      const after = await screenshotPixels(page, path.join(outDir, `drag-${way.viewport ? 'finger' : 'mouse'}-after.png`));
+      const after = await screenshotPixels(page, path.join(outDir, `${shot}-after.png`));
       assert.ok(changed(before, after, 0, 480) > 30, 'the picture changed');
       let near = false;
       for (let dy = -1; dy <= 1; ++dy) {
