@@ -23,7 +23,8 @@ class CollisionCache {
     bool ReadsEdges() const;
     // Polygon i has moved by one more Polygon::Move.
     void NoteMove(size_t i);
-    // PolygonsCollide of polygons i and j (distinct); changes nothing they hold.
+    // PolygonsCollide of polygons i and j (distinct); changes nothing they
+    // hold.
     bool Collides(size_t i, size_t j);
 
   private:

@@ -141,8 +141,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = instance;
-    // The page's icon, resource 1 of the program (packaging/windows/program.rc.in),
-    // for the taskbar, Alt+Tab and the window's corner.
+    // The page's icon, resource 1 of the program
+    // (packaging/windows/program.rc.in), for the taskbar, Alt+Tab and the
+    // window's corner.
     windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));

@@ -1,7 +1,8 @@
-// A colour of 8 bits a channel: a palette entry of the display, of a PNG or GIF written, or of an
-// image read back. It lives here, at the bottom, as everything that names a colour may include
-// image/: the display's palette rule, the capture backend, the tools and the tests. This header
-// needs no library.
+// A colour of 8 bits a channel: a palette entry of the display, of a PNG or
+// GIF written, or of an image read back. It lives here, at the bottom, as
+// everything that names a colour may include image/: the display's palette
+// rule, the capture backend, the tools and the tests. This header needs no
+// library.
 #pragma once
 
 #include <cstdint>

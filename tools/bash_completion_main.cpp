@@ -1,7 +1,7 @@
-// polyhit_bash_completion: writes the bash completion of the programs and the simulation tools,
-// made from the option table at build time, so that it offers exactly the options each takes and
-// the values they take.
-// Usage: polyhit_bash_completion OUTPUT HAVE_PNG "PROGRAM..." "TOOL..."
+// polyhit_bash_completion: writes the bash completion of the programs and
+// the simulation tools, made from the option table at build time, so that
+// it offers exactly the options each takes and the values they take. Usage:
+// polyhit_bash_completion OUTPUT HAVE_PNG "PROGRAM..." "TOOL..."
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,8 +15,8 @@ using platform::Completion;
 using platform::OptionRow;
 using platform::OptionTable;
 
-// The shell function of one kind of command: the values after an option that takes one, else
-// the options.
+// The shell function of one kind of command: the values after an option
+// that takes one, else the options.
 std::string CompletionFunction(const std::string& function, unsigned entry) {
     std::string script = function +
                          "() {\n"

@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string refusal;
-    // The working folder when none is named, and named so in a refusal (./poly3.txt).
+    // The working folder when none is named, and named so in a refusal
+    // (./poly3.txt).
     if (options.dir.empty()) {
         options.dir = ".";
     }

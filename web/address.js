@@ -1,18 +1,21 @@
-// The page's address and its parameters: program=polyhit-edges|polyhit-circles|
-// polyhit-circles-shown, polygons=FOLDER (relative to the page; default polygons), frames=N (end
-// after N frames), fps=N (frames a second, 1 to 1000, instead of 60), scale=integer (whole factors
-// only) and hashes=1 (the SHA-256 of every page World::Draw left, one a line, in #frame-hashes),
-// show=circles,collisions,ids,hud (the overlays shown at start), edit=1 (the editor open) and
-// compare=1 (the side by side). A value the page cannot use is named in #address-notes and the
-// default taken. The page keeps the address up to date as the program, the editor and the side
-// by side change.
+// The page's address and its parameters:
+// program=polyhit-edges|polyhit-circles| polyhit-circles-shown,
+// polygons=FOLDER (relative to the page; default polygons), frames=N (end
+// after N frames), fps=N (frames a second, 1 to 1000, instead of 60),
+// scale=integer (whole factors only) and hashes=1 (the SHA-256 of every
+// page World::Draw left, one a line, in #frame-hashes),
+// show=circles,collisions,ids,hud (the overlays shown at start), edit=1
+// (the editor open) and compare=1 (the side by side). A value the page
+// cannot use is named in #address-notes and the default taken. The page
+// keeps the address up to date as the program, the editor and the side by
+// side change.
 import { OverlayNames, Programs } from './constants.js';
 
 export function readAddress() {
   const params = new URLSearchParams(location.search);
   const notes = new Map(); // parameter -> the line saying what was wrong with it
-  // The parameter's value where `good` takes it, else null, with a line saying what the page
-  // does instead.
+  // The parameter's value where `good` takes it, else null, with a line
+  // saying what the page does instead.
   function param(name, good, instead) {
     const value = params.get(name);
     if (value === null || good(value)) return value;
@@ -58,8 +61,8 @@ export function readAddress() {
       return [...(frames ? ['--frames', frames] : []), ...(fps ? ['--fps', fps] : []),
         ...(shown.size ? ['--show', Array.from(shown).join(',')] : [])];
     },
-    // Sets (value a string) or removes (null) a parameter in the address shown, with its
-    // fragment or without.
+    // Sets (value a string) or removes (null) a parameter in the address
+    // shown, with its fragment or without.
     set(name, value, { keepHash = true } = {}) {
       if (value === null) params.delete(name);
       else params.set(name, value);

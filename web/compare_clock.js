@@ -1,4 +1,5 @@
-// The side by side's one clock, on which both programs' frames are shown together.
+// The side by side's one clock, on which both programs' frames are shown
+// together.
 
 // One clock for the programs shown: each hands over its frame's showing
 // when it has drawn it, and they are all shown in the first animation

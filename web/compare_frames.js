@@ -1,5 +1,5 @@
-// What tells the side by side's two runs apart at a frame: their pictures, and the pair of
-// polygons their event logs judge differently.
+// What tells the side by side's two runs apart at a frame: their pictures,
+// and the pair of polygons their event logs judge differently.
 
 // The pair two logs judge differently in one update, given its collision
 // pairs as each log tells them: null when they agree, else { pair, by },

@@ -1,5 +1,6 @@
-// The side by side's view: a canvas for each program with its caption, the line saying where
-// the tests disagree and its hint, laid out as large as the stage allows.
+// The side by side's view: a canvas for each program with its caption, the
+// line saying where the tests disagree and its hint, laid out as large as
+// the stage allows.
 import { ComparedPrograms as Programs, PageHeight, PageWidth, ProgramTitles } from './constants.js';
 
 // The view's elements, made once, inside the stage.

@@ -1,6 +1,7 @@
-// The page's side of the side by side (compare.js, loaded only when asked for): compare=1 in the
-// address, or Side by side, runs polyhit-edges and polyhit-circles on the scene together, and the
-// page's other controls reach both.
+// The page's side of the side by side (compare.js, loaded only when asked
+// for): compare=1 in the address, or Side by side, runs polyhit-edges and
+// polyhit-circles on the scene together, and the page's other controls
+// reach both.
 import { loadProgram } from './program_start.js';
 import { show, showPaused } from './status.js';
 
@@ -9,8 +10,8 @@ export function openComparing(page) {
   const programSelect = document.getElementById('program');
   const comparing = {
     view: null, // the side by side, while it is shown
-    // Shows or leaves the side by side, which the address then keeps, and starts what is shown
-    // then.
+    // Shows or leaves the side by side, which the address then keeps, and
+    // starts what is shown then.
     async set(on, andStart = true) {
       if (on === Boolean(comparing.view)) return;
       button.disabled = true;

@@ -1,7 +1,9 @@
-// What the page's modules, its worker and the tests agree on: the programs, the polygon files'
-// places, the page's size, and the key codes the page's buttons press.
+// What the page's modules, its worker and the tests agree on: the programs,
+// the polygon files' places, the page's size, and the key codes the page's
+// buttons press.
 
-// The programs the page runs, the first the default, each with what its collision test is.
+// The programs the page runs, the first the default, each with what its
+// collision test is.
 export const Programs = ['polyhit-edges', 'polyhit-circles', 'polyhit-circles-shown'];
 export const ProgramTitles = {
   'polyhit-edges': 'edges cross',
@@ -11,8 +13,8 @@ export const ProgramTitles = {
 // The two collision tests the side by side runs on one scene.
 export const ComparedPrograms = ['polyhit-edges', 'polyhit-circles'];
 
-// A polygon file's name, its place number captured; as on Windows, names are compared without
-// case.
+// A polygon file's name, its place number captured; as on Windows, names
+// are compared without case.
 export const PlaceName = /^poly([1-8])\.txt$/i;
 export const PlaceCount = 8;
 // The file name of place i, from 0.
@@ -20,10 +22,10 @@ export const placeFile = (i) => `poly${i + 1}.txt`;
 // Every place's file name, in place order.
 export const PlaceFiles = Array.from({ length: PlaceCount }, (unused, i) => placeFile(i));
 
-// The largest polygon file a scene may carry. The programs read any length, but a polygon has at
-// most 100000 vertices (MaxVertexCount) and in plain form a coordinate has at most 19
-// characters: a count, then 200000 coordinates of 19 characters with a separator each, is under
-// 4 MB.
+// The largest polygon file a scene may carry. The programs read any length,
+// but a polygon has at most 100000 vertices (MaxVertexCount) and in plain
+// form a coordinate has at most 19 characters: a count, then 200000
+// coordinates of 19 characters with a separator each, is under 4 MB.
 export const MaxFileBytes = 4 * 1024 * 1024;
 
 // The page the programs draw, in pixels.

@@ -1,6 +1,7 @@
-// The page's controls: the bar's buttons, the program list, the overlays' checkboxes, the file
-// input and dropped files, and the page's own keys (F, F11 or Alt+Enter for full screen, Enter or
-// a click to start again once a run is over).
+// The page's controls: the bar's buttons, the program list, the overlays'
+// checkboxes, the file input and dropped files, and the page's own keys (F,
+// F11 or Alt+Enter for full screen, Enter or a click to start again once a
+// run is over).
 import { ProgramTitles, Programs, Right, Space } from './constants.js';
 import { copyLink, downloadScene } from './links.js';
 import { toggleFullscreen } from './stage.js';
@@ -14,15 +15,16 @@ export function wireControls(page) {
   const programSelect = byId('program');
   const fullscreen = () => toggleFullscreen(stage, view);
 
-  // The pause and step keys' presses, for the buttons, and the overlays' keys, for the
-  // checkboxes.
+  // The pause and step keys' presses, for the buttons, and the overlays'
+  // keys, for the checkboxes.
   function press(code) {
     const run = runner.live();
     if (comparing.view) comparing.view.press(code);
     else if (run && run.side.press) run.side.press(code);
   }
 
-  // The files given go to the editor while it is open, else take their places and run.
+  // The files given go to the editor while it is open, else take their
+  // places and run.
   async function choose(fileList) {
     if (editing.open) {
       await editing.takeFiles(fileList);

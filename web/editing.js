@@ -1,6 +1,7 @@
-// The page's side of the scene editor (editor.js, loaded when first opened), shown in place of the
-// program's canvas by Edit or edit=1 in the address. While it is open no program runs but the one
-// its Run starts; the files the user gives go to it, it keeps the chosen files equal to its
+// The page's side of the scene editor (editor.js, loaded when first
+// opened), shown in place of the program's canvas by Edit or edit=1 in the
+// address. While it is open no program runs but the one its Run starts; the
+// files the user gives go to it, it keeps the chosen files equal to its
 // scene, and the end of its run (Escape) comes back to it.
 import { loadShare } from './links.js';
 import { loadProgram } from './program_start.js';

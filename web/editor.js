@@ -1,16 +1,20 @@
-// The scene editor: the eight polygons where they start, each with its place number and its
-// bounding circle, drawn, dragged, deleted, pasted or given as files, with undo and redo of every
-// change. What it writes is a polygon file as the programs read it, read back by the program's
-// own reader (editor_scene.js), so what the editor shows is what a run starts with.
+// The scene editor: the eight polygons where they start, each with its
+// place number and its bounding circle, drawn, dragged, deleted, pasted or
+// given as files, with undo and redo of every change. What it writes is a
+// polygon file as the programs read it, read back by the program's own
+// reader (editor_scene.js), so what the editor shows is what a run starts
+// with.
 //
-// editing.js loads this module when the editor is first opened and passes its side (host): the
-// stage and the canvas shown, the program's module, the scene's files, and the run. The editor
-// keeps the page's chosen files equal to its scene, so that Download, Copy link and Run all take
-// what it shows; a place given no file of its own keeps the folder's polygon.
+// editing.js loads this module when the editor is first opened and passes
+// its side (host): the stage and the canvas shown, the program's module,
+// the scene's files, and the run. The editor keeps the page's chosen files
+// equal to its scene, so that Download, Copy link and Run all take what it
+// shows; a place given no file of its own keeps the folder's polygon.
 //
-// Its parts share one object, `ed`: the scene (places, the defaults, the history), what the user
-// is doing (the chosen place, the selection, the polygon being drawn, the drag and its preview),
-// the panel and canvas, and the changes they all make through it.
+// Its parts share one object, `ed`: the scene (places, the defaults, the
+// history), what the user is doing (the chosen place, the selection, the
+// polygon being drawn, the drag and its preview), the panel and canvas, and
+// the changes they all make through it.
 import { placeFile } from './constants.js';
 import { paint } from './editor_draw.js';
 import { takeFiles } from './editor_files.js';
@@ -26,8 +30,8 @@ export async function openEditor(host) {
   const { panel, canvas } = makePanel(host.view);
   const [factory, module] = await host.loadProgram(host.program());
   const reader = await openReader(factory, module, host.program());
-  // The folder's files are the default polygons; the scene starts as the page's (the user's
-  // files over the folder's).
+  // The folder's files are the default polygons; the scene starts as the
+  // page's (the user's files over the folder's).
   const defaults = defaultPlaces(reader, (await host.defaultFiles()) || new Map());
   const opened = placesOf(reader, defaults, host.chosenFiles());
 
@@ -107,7 +111,8 @@ export async function openEditor(host) {
       ed.selection = { place, vertex: null };
       ed.change(withPlace(ed.places, place, { ...made, own: true }), `Polygon ${place + 1} has ${vertices.length} vertices.`);
     },
-    // The last vertex of the polygon being drawn goes, or else the selected vertex or polygon.
+    // The last vertex of the polygon being drawn goes, or else the selected
+    // vertex or polygon.
     removeSelected() {
       const { drawing, selection } = ed;
       if (drawing) {
@@ -145,8 +150,9 @@ export async function openEditor(host) {
       ed.selection = null;
       ed.change(defaults.slice(), 'Every place has the default polygon again.');
     },
-    // Shown in place of the program's canvas; the scene is as it was left, or, when files were
-    // chosen while the editor was closed, theirs (a change that can be undone).
+    // Shown in place of the program's canvas; the scene is as it was left,
+    // or, when files were chosen while the editor was closed, theirs (a
+    // change that can be undone).
     show() {
       const now = host.chosenFiles();
       const { told } = ed;

@@ -1,18 +1,20 @@
-// The editor's picture: the border lines, then each polygon of the scene (or of the drag's
-// preview) with its bounding circle and place number, the selection, and the polygon being drawn,
-// on a canvas the size the program's canvas is shown at, in the device's pixels.
+// The editor's picture: the border lines, then each polygon of the scene
+// (or of the drag's preview) with its bounding circle and place number, the
+// selection, and the polygon being drawn, on a canvas the size the
+// program's canvas is shown at, in the device's pixels.
 import { PageHeight, PageWidth } from './constants.js';
 import { nearFirst } from './editor_geometry.js';
 import { BorderInset } from './editor_scene.js';
 
-// How near, in CSS pixels, a press must come to a vertex to take it: a finger covers more than a
-// mouse's point.
+// How near, in CSS pixels, a press must come to a vertex to take it: a
+// finger covers more than a mouse's point.
 export const GrabCss = 9;
 export const GrabTouchCss = 16;
 const Colours = ['#f66', '#fb4', '#ee5', '#6d6', '#4dd', '#69f', '#b8f', '#f8c'];
 
-// Paints the scene as `ed` holds it (see editor.js); a hidden canvas is left as it is. Notes the
-// scale the page is shown at, in CSS pixels to a page pixel, in ed.shownScale.
+// Paints the scene as `ed` holds it (see editor.js); a hidden canvas is
+// left as it is. Notes the scale the page is shown at, in CSS pixels to a
+// page pixel, in ed.shownScale.
 export function paint(ed) {
   const { canvas, context, host, selection, drawing } = ed;
   if (canvas.hidden) return;
@@ -71,8 +73,8 @@ export function paint(ed) {
     context.strokeStyle = colour;
     context.lineWidth = (selected ? 3 : 1.5) * unit;
     context.stroke();
-    // The vertex marks as one path: a fill each would take a tenth of a second at 100000
-    // vertices.
+    // The vertex marks as one path: a fill each would take a tenth of a
+    // second at 100000 vertices.
     const size = 3 * mark;
     context.beginPath();
     for (const [x, y] of place.vertices) context.rect(x + ax - size, y + ay - size, 2 * size, 2 * size);

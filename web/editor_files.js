@@ -1,9 +1,11 @@
-// Files and text into the editor's places: polygon files by their names (poly1.txt to
-// poly8.txt), a zip of them, one file of another name into the chosen place, or a pasted text.
-// All of them are taken, or, when the program refuses one, none, with the refusal's line.
+// Files and text into the editor's places: polygon files by their names
+// (poly1.txt to poly8.txt), a zip of them, one file of another name into
+// the chosen place, or a pasted text. All of them are taken, or, when the
+// program refuses one, none, with the refusal's line.
 import { MaxFileBytes, PlaceName, placeFile } from './constants.js';
 
-// Takes `given` ([place, bytes, name] in place order) as one change; whether it did.
+// Takes `given` ([place, bytes, name] in place order) as one change;
+// whether it did.
 export function fill(ed, given, ignored) {
   const next = ed.places.slice();
   for (const [i, bytes, name] of given) {

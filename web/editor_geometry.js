@@ -1,5 +1,6 @@
-// Where a point on the editor's page falls: on a vertex or a polygon of the scene, in page
-// pixels, with the reach of a grab given in CSS pixels and the scale the page is shown at.
+// Where a point on the editor's page falls: on a vertex or a polygon of the
+// scene, in page pixels, with the reach of a grab given in CSS pixels and
+// the scale the page is shown at.
 
 function inside(vertices, x, y) {
   let within = false;
@@ -19,8 +20,9 @@ function segmentDistance([ax, ay], [bx, by], x, y) {
   return Math.hypot(ax + t * dx - x, ay + t * dy - y);
 }
 
-// What lies under a page point: a vertex (of the selected polygon first), else a polygon (the one
-// drawn last, on top), else nothing: { place, vertex } (vertex null: the polygon) or null.
+// What lies under a page point: a vertex (of the selected polygon first),
+// else a polygon (the one drawn last, on top), else nothing: { place,
+// vertex } (vertex null: the polygon) or null.
 export function hit(places, selection, [x, y], grabCss, shownScale) {
   const grab = grabCss / shownScale;
   const order = [7, 6, 5, 4, 3, 2, 1, 0];
@@ -48,7 +50,8 @@ export function hit(places, selection, [x, y], grabCss, shownScale) {
   return null;
 }
 
-// Whether a point is within a grab of the first vertex of the polygon being drawn.
+// Whether a point is within a grab of the first vertex of the polygon being
+// drawn.
 export function nearFirst(vertices, [x, y], grabCss, shownScale) {
   const [fx, fy] = vertices[0];
   return Math.hypot(fx - x, fy - y) <= grabCss / shownScale;

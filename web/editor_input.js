@@ -1,6 +1,7 @@
-// The editor's input: the pointer on its canvas (drawing a polygon, dragging a vertex or a whole
-// polygon), its keys (Enter, Escape, Delete, the place numbers, the arrows, undo and redo), a
-// pasted file's text, and the panel's buttons.
+// The editor's input: the pointer on its canvas (drawing a polygon,
+// dragging a vertex or a whole polygon), its keys (Enter, Escape, Delete,
+// the place numbers, the arrows, undo and redo), a pasted file's text, and
+// the panel's buttons.
 import { PageHeight, PageWidth, placeFile } from './constants.js';
 import { GrabCss, GrabTouchCss } from './editor_draw.js';
 import { pasteText } from './editor_files.js';
@@ -17,8 +18,8 @@ const inText = (target) => target instanceof HTMLTextAreaElement ||
 const movedLine = (place, vertex, dx, dy) =>
   `${vertex === null ? 'Polygon' : `Vertex ${vertex + 1} of polygon`} ${place + 1} moved by (${dx}, ${dy}).`;
 
-// Where a pointer event falls on the page, in whole page pixels, as the program maps its
-// pointer.
+// Where a pointer event falls on the page, in whole page pixels, as the
+// program maps its pointer.
 function pagePoint(canvas, event) {
   const box = canvas.getBoundingClientRect();
   const x = Math.floor(((event.clientX - box.left) * PageWidth) / (box.width || 1));

@@ -1,6 +1,7 @@
-// The editor's panel and canvas: the place buttons, Run, Undo and Redo and the other buttons, the
-// chosen place's file as text, the status line, the notes on the places and the help, each kept
-// in step with the scene by refreshControls.
+// The editor's panel and canvas: the place buttons, Run, Undo and Redo and
+// the other buttons, the chosen place's file as text, the status line, the
+// notes on the places and the help, each kept in step with the scene by
+// refreshControls.
 import { PageHeight, PageWidth, PlaceCount, placeFile } from './constants.js';
 import { reachNote } from './editor_scene.js';
 
@@ -13,7 +14,8 @@ const Help = 'Click an empty spot to start a polygon in the chosen place, click 
   'Paste a polygon file\'s text, or choose or drop files (poly1.txt … poly8.txt, or a zip of them). ' +
   'Run plays the scene; Escape comes back here.';
 
-// The panel under the page's bar and the canvas beside the program's, both hidden until shown.
+// The panel under the page's bar and the canvas beside the program's, both
+// hidden until shown.
 export function makePanel(view) {
   const panel = document.createElement('section');
   panel.id = 'editor';
@@ -58,9 +60,9 @@ export function setStatus(text, refused) {
   status.classList.toggle('refused', Boolean(refused));
 }
 
-// The chosen place's file in the text box, while the box is open and not being edited: a
-// 100000-vertex file is two megabytes of text. `ed.textShows` is the bytes the box shows,
-// unedited (undefined: unknown).
+// The chosen place's file in the text box, while the box is open and not
+// being edited: a 100000-vertex file is two megabytes of text.
+// `ed.textShows` is the bytes the box shows, unedited (undefined: unknown).
 export function showText(ed, opening = false) {
   const text = byId('editor-text');
   const bytes = ed.places[ed.chosenPlace].bytes || null;

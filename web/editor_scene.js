@@ -1,21 +1,24 @@
-// The editor's scene: eight places, each a polygon as the program itself reads it from its file
-// (its bytes, vertices, bounding circle, and whether that circle reaches a border line where it
-// starts), or a refusal's line. Every file is read by the program's own reader, and every circle
-// made by the program's own code, in an instance of the program's WebAssembly module that never
-// starts (app/web_exports.cpp), so what the editor shows is what a run starts with.
+// The editor's scene: eight places, each a polygon as the program itself
+// reads it from its file (its bytes, vertices, bounding circle, and whether
+// that circle reaches a border line where it starts), or a refusal's line.
+// Every file is read by the program's own reader, and every circle made by
+// the program's own code, in an instance of the program's WebAssembly
+// module that never starts (app/web_exports.cpp), so what the editor shows
+// is what a run starts with.
 import { PageHeight, PageWidth, PlaceCount, placeFile } from './constants.js';
 
 // The border lines a bounding circle bounces on, 5 pixels inside the page
 // (scene/polygon_motion.cpp): drawn so that a circle reaching one is seen.
 export const BorderInset = 5;
-// Up to this many vertices a polygon being dragged is read again by the program on every move,
-// its circle and marks live; a larger one (the reading takes a third of a second at 100000) moves
-// as it is, and is read once, when it is let go.
+// Up to this many vertices a polygon being dragged is read again by the
+// program on every move, its circle and marks live; a larger one (the
+// reading takes a third of a second at 100000) moves as it is, and is read
+// once, when it is let go.
 const LiveVertices = 2000;
 
-// A coordinate as the polygon file writes it: whole numbers as they are, others with the fewest
-// digits that read back as the same single-precision value (the reader takes at most 19
-// characters).
+// A coordinate as the polygon file writes it: whole numbers as they are,
+// others with the fewest digits that read back as the same single-precision
+// value (the reader takes at most 19 characters).
 function coordinateText(value) {
   if (Number.isInteger(value) && Math.abs(value) < 1e15) return String(value);
   for (let digits = 1; digits <= 9; ++digits) {
@@ -30,10 +33,10 @@ export function fileText(vertices) {
   return `${vertices.length}\n${vertices.map(([x, y]) => `${coordinateText(x)} ${coordinateText(y)}\n`).join('')}`;
 }
 
-// What a polygon whose circle reaches a border line at the start does, from the program's own
-// first two moves of it (bit 1: a left or right line, bit 2: a top or bottom one): it turns back
-// at once, and where the line is still reached after that, every frame, so that it never gets
-// away.
+// What a polygon whose circle reaches a border line at the start does, from
+// the program's own first two moves of it (bit 1: a left or right line, bit
+// 2: a top or bottom one): it turns back at once, and where the line is
+// still reached after that, every frame, so that it never gets away.
 export function reachNote(place) {
   const { circle, reach, stuck } = place;
   const lines = [];
@@ -44,7 +47,8 @@ export function reachNote(place) {
     (stuck ? 'turns back every frame and stays there' : 'turns back at once');
 }
 
-// The program's own reader and circle, in an instance of its module that never runs main.
+// The program's own reader and circle, in an instance of its module that
+// never runs main.
 export async function openReader(factory, module, name) {
   const program = await factory({
     noInitialRun: true,
@@ -61,8 +65,8 @@ export async function openReader(factory, module, name) {
     while (bytes[end] !== 0) ++end;
     return new TextDecoder().decode(bytes.subarray(pointer, end));
   };
-  // Place i made from a file's bytes: { bytes, vertices, circle, reach, stuck }, or { line }
-  // when the program refuses it.
+  // Place i made from a file's bytes: { bytes, vertices, circle, reach,
+  // stuck }, or { line } when the program refuses it.
   function readPlace(bytes, i) {
     const at = program._malloc(Math.max(1, bytes.length));
     program.HEAPU8.set(bytes, at);
@@ -89,8 +93,9 @@ export function defaultPlaces(reader, folder) {
   });
 }
 
-// The places of the page's chosen files over the defaults: { made, refused }. A file the program
-// refuses leaves its place the default, and its line is said.
+// The places of the page's chosen files over the defaults: { made, refused
+// }. A file the program refuses leaves its place the default, and its line
+// is said.
 export function placesOf(reader, defaults, files) {
   const made = [];
   const refused = [];
@@ -110,17 +115,17 @@ export function withPlace(places, i, place) {
   return next;
 }
 
-// Place i with its vertices (or vertex) moved by (dx, dy), to the nearest single-precision
-// values, which the program holds.
+// Place i with its vertices (or vertex) moved by (dx, dy), to the nearest
+// single-precision values, which the program holds.
 export function moved(reader, places, i, vertex, dx, dy) {
   const vertices = places[i].vertices.map(([x, y], v) =>
     (vertex === null || v === vertex ? [Math.fround(x + dx), Math.fround(y + dy)] : [x, y]));
   return { ...reader.placeOf(vertices, i), own: true };
 }
 
-// What a drag shows before the drop: the program's reading of the moved polygon, or for a large
-// one the polygon moved as it is (a whole polygon by an offset, its circle with it), read at the
-// drop.
+// What a drag shows before the drop: the program's reading of the moved
+// polygon, or for a large one the polygon moved as it is (a whole polygon
+// by an offset, its circle with it), read at the drop.
 export function dragPreview(reader, places, i, vertex, dx, dy) {
   const place = places[i];
   if (place.vertices.length <= LiveVertices) {

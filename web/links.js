@@ -1,8 +1,9 @@
-// Share links and zips of the scene: Copy link puts the page's address with #scene= and the scene
-// (the files it runs now, as a zip; see share.js) in the clipboard, and Download saves that zip.
-// An address with #scene= runs that scene, the places it does not give keeping the default
-// polygons; a link that cannot be read is refused with its line. The zip code (share.js and
-// fflate) is loaded only when one of them is used.
+// Share links and zips of the scene: Copy link puts the page's address with
+// #scene= and the scene (the files it runs now, as a zip; see share.js) in
+// the clipboard, and Download saves that zip. An address with #scene= runs
+// that scene, the places it does not give keeping the default polygons; a
+// link that cannot be read is refused with its line. The zip code (share.js
+// and fflate) is loaded only when one of them is used.
 import { downloadFile } from './download.js';
 import { show } from './status.js';
 
@@ -18,7 +19,8 @@ export function loadShare() {
   return share;
 }
 
-// The scene of the address's #scene=, put in `scene` as chosen files are; whether it was.
+// The scene of the address's #scene=, put in `scene` as chosen files are;
+// whether it was.
 export async function openLink(scene) {
   let read;
   try {

@@ -1,5 +1,6 @@
-// The overlays shown: the checkboxes of #overlays, set from what the program says it shows (its
-// bits, in the order of OverlayNames), and the set the next run starts with.
+// The overlays shown: the checkboxes of #overlays, set from what the
+// program says it shows (its bits, in the order of OverlayNames), and the
+// set the next run starts with.
 import { OverlayNames } from './constants.js';
 
 export function openOverlays(initial) {

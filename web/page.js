@@ -1,11 +1,14 @@
-// The page around polyhit's programs, its one entry module: starts the chosen program on the
-// polygon files (the user's own where given, the folder's elsewhere), says when it has ended or
-// refused a file and starts it again, scales the page to the stage, and goes full screen, with
-// the scene editor, share links and the side by side beside it. Everything stays in the browser.
+// The page around polyhit's programs, its one entry module: starts the
+// chosen program on the polygon files (the user's own where given, the
+// folder's elsewhere), says when it has ended or refused a file and starts
+// it again, scales the page to the stage, and goes full screen, with the
+// scene editor, share links and the side by side beside it. Everything
+// stays in the browser.
 //
-// Its parts share one object, `page`: the address, the shown canvas and its stage, the program's
-// host (program_host.js), the scene's files, the overlays, the runs, the editor and the side by
-// side, and the name of the program chosen.
+// Its parts share one object, `page`: the address, the shown canvas and its
+// stage, the program's host (program_host.js), the scene's files, the
+// overlays, the runs, the editor and the side by side, and the name of the
+// program chosen.
 import { readAddress } from './address.js';
 import { openComparing } from './comparing.js';
 import { wireControls } from './controls.js';
@@ -28,7 +31,8 @@ const page = {
   stage: document.getElementById('stage'),
 };
 page.host = openProgramHost(view, address.served, () => page.runner.current());
-// The program loads while the page is laid out (start says why where it cannot).
+// The program loads while the page is laid out (start says why where it
+// cannot).
 if (address.served) page.host.load(page.program).catch(() => {});
 testHook.canvas = { size: page.host.size, pixels: page.host.pixels };
 page.scene = openPolygonFiles(address);

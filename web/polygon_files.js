@@ -1,14 +1,17 @@
-// The scene's files: the folder's eight polygon files (the defaults, fetched once as the programs
-// read their working folder) under the user's own, chosen or dropped or from a link. Files named
-// poly1.txt to poly8.txt, in any case, take those places, the places not given keep the folder's
-// polygons, and any other name is ignored; what the page says of the chosen files is made from
-// the same map the program is given, so the two agree.
+// The scene's files: the folder's eight polygon files (the defaults,
+// fetched once as the programs read their working folder) under the user's
+// own, chosen or dropped or from a link. Files named poly1.txt to
+// poly8.txt, in any case, take those places, the places not given keep the
+// folder's polygons, and any other name is ignored; what the page says of
+// the chosen files is made from the same map the program is given, so the
+// two agree.
 import { PlaceFiles, PlaceName } from './constants.js';
 
 const byId = (id) => document.getElementById(id);
 
-// The folder's files, by place; a file the server does not have stays missing (null), and the
-// program says so. A page opened as a file fetches none (null).
+// The folder's files, by place; a file the server does not have stays
+// missing (null), and the program says so. A page opened as a file fetches
+// none (null).
 function readFolder(folder) {
   return Promise.all(PlaceFiles.map((place) => fetch(`${folder}/${place}`)
     .then((response) => (response.ok ? response.arrayBuffer() : null))
@@ -21,8 +24,8 @@ export function openPolygonFiles({ folder, served }) {
   const folderFiles = served ? readFolder(folder) : null;
   let chosen = new Map(); // the user's own files, by place
 
-  // The files a run reads over the folder's, by place (null: missing), and the places that come
-  // from the folder.
+  // The files a run reads over the folder's, by place (null: missing), and
+  // the places that come from the folder.
   function filesOver(folderMap) {
     const files = folderMap || new Map();
     const scene = new Map();
@@ -39,8 +42,8 @@ export function openPolygonFiles({ folder, served }) {
     get chosen() {
       return chosen;
     },
-    // The user's files in place of the last ones; `ignored` (names, or null to keep the last
-    // line) is said beside them.
+    // The user's files in place of the last ones; `ignored` (names, or null
+    // to keep the last line) is said beside them.
     choose(files, ignored) {
       chosen = files;
       scene.showChosen(ignored);
@@ -52,8 +55,8 @@ export function openPolygonFiles({ folder, served }) {
       const { files } = filesOver(await folderFiles);
       return new Map(Array.from(files).filter(([, bytes]) => bytes));
     },
-    // The program names a file by its place; one that came from the folder is named with the
-    // folder, as the page's address gave it.
+    // The program names a file by its place; one that came from the folder
+    // is named with the folder, as the page's address gave it.
     withFolder(fromFolder, line) {
       const place = /^(poly[1-8]\.txt):/.exec(line);
       return place && fromFolder.has(place[1]) ? `${folder}/${line}` : line;
@@ -66,8 +69,8 @@ export function openPolygonFiles({ folder, served }) {
       if (!ignored) return; // the names ignored last stay
       byId('ignored-files').textContent = ignored.length ? `Ignored: ${ignored.join(', ')}.` : '';
     },
-    // Takes the files given by place; a choice with no such file changes nothing that runs.
-    // Whether any was taken.
+    // Takes the files given by place; a choice with no such file changes
+    // nothing that runs. Whether any was taken.
     async take(fileList) {
       const taken = new Map(); // place -> file
       const ignored = [];

@@ -1,8 +1,10 @@
-// Where the page's program runs: in a module worker (program_worker.js), drawing straight on the
-// shown canvas, #screen, which is handed over to it, so that its frames never hold up the page;
-// where the browser cannot hand a canvas over, on the page's own thread. Either way the page
-// starts, closes and presses a run through here, and the worker's words come back to the run
-// current then (a run's words that come after the next run began are dropped).
+// Where the page's program runs: in a module worker (program_worker.js),
+// drawing straight on the shown canvas, #screen, which is handed over to
+// it, so that its frames never hold up the page; where the browser cannot
+// hand a canvas over, on the page's own thread. Either way the page starts,
+// closes and presses a run through here, and the worker's words come back
+// to the run current then (a run's words that come after the next run began
+// are dropped).
 import { PageHeight, PageWidth } from './constants.js';
 import { loadProgram, pointerInPage, startProgram } from './program_start.js';
 
@@ -20,7 +22,8 @@ function makeWorker(view, served) {
   }
 }
 
-// The host of the programs shown on `view`; currentRun() is the run the page started last.
+// The host of the programs shown on `view`; currentRun() is the run the
+// page started last.
 export function openProgramHost(view, served, currentRun) {
   view.width = PageWidth;
   view.height = PageHeight;
@@ -30,7 +33,8 @@ export function openProgramHost(view, served, currentRun) {
     worker.postMessage({ type: 'canvas', canvas: offscreen }, [offscreen]);
   }
   const viewContext = worker ? null : view.getContext('2d', { alpha: false });
-  // The shown canvas's own size, which a worker's canvas does not show on the element.
+  // The shown canvas's own size, which a worker's canvas does not show on
+  // the element.
   const viewSize = { width: view.width, height: view.height };
   const workerLoads = new Map(); // name -> Promise, settled by the worker's word
   const loadWaiting = new Map(); // name -> { resolve, reject }
@@ -58,14 +62,15 @@ export function openProgramHost(view, served, currentRun) {
       if (data.type === 'flipped') data.args[0] -= performance.timeOrigin;
       run.side[data.type](...data.args);
     };
-    // A program that cannot load or that fails in the worker ends its run with the line.
+    // A program that cannot load or that fails in the worker ends its run
+    // with the line.
     worker.onerror = (event) => {
       event.preventDefault();
       const run = live();
       if (run) run.finish(true, `${run.name} stopped: ${event.message}`);
     };
-    // The keys and the pointer the program takes, passed on to the worker (on this thread the
-    // program listens to the canvas itself).
+    // The keys and the pointer the program takes, passed on to the worker
+    // (on this thread the program listens to the canvas itself).
     const passKey = (event) => {
       const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
       const letter = ProgramKeys.includes(key);
@@ -97,8 +102,8 @@ export function openProgramHost(view, served, currentRun) {
   }
 
   return {
-    // What a start needs: the program's factory and module on this thread; the worker loads
-    // the program itself, and says when it has.
+    // What a start needs: the program's factory and module on this thread;
+    // the worker loads the program itself, and says when it has.
     load(name) {
       if (!worker) return loadProgram(name);
       if (!workerLoads.has(name)) {
@@ -136,8 +141,8 @@ export function openProgramHost(view, served, currentRun) {
         viewContext.fillRect(0, 0, view.width, view.height);
       }
     },
-    // The shown canvas's own pixels (which clears it; the program draws it whole again at its
-    // next flip).
+    // The shown canvas's own pixels (which clears it; the program draws it
+    // whole again at its next flip).
     resize(width, height) {
       if (viewSize.width === width && viewSize.height === height) return;
       viewSize.width = width;

@@ -1,10 +1,13 @@
-// The page's program, run off the page's thread so that its frames never hold up the page: the
-// page hands over its shown canvas (an OffscreenCanvas), and the program draws and keeps its 60 Hz
-// schedule here, on this worker's animation frames; the worker loads the programs itself. What
-// the program tells the page (failures, pauses, overlays, flips, pages, the cursor, the end) goes
-// back as messages {type, run, args}, run being the number the page gave the start; the page
-// passes on the keys and the pointer, in page pixels, as the canvas gets them. One program at a
-// time. A module worker: the page starts it with {type: 'module'}.
+// The page's program, run off the page's thread so that its frames never
+// hold up the page: the page hands over its shown canvas (an
+// OffscreenCanvas), and the program draws and keeps its 60 Hz schedule
+// here, on this worker's animation frames; the worker loads the programs
+// itself. What the program tells the page (failures, pauses, overlays,
+// flips, pages, the cursor, the end) goes back as messages {type, run,
+// args}, run being the number the page gave the start; the page passes on
+// the keys and the pointer, in page pixels, as the canvas gets them. One
+// program at a time. A module worker: the page starts it with {type:
+// 'module'}.
 import { loadProgram, startProgram } from './program_start.js';
 
 let canvas = null;

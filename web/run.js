@@ -1,8 +1,9 @@
-// Running the page's program: a start makes a fresh run of the chosen program on the scene's
-// files; one still running is asked to close first, as a window manager would, and the new one
-// starts when it has ended. The run's side is what the program tells the page (see library.js):
-// its failure's line, pauses, overlays, flips, pages (hashed into #frame-hashes where the address
-// asks) and its end, which the page then shows.
+// Running the page's program: a start makes a fresh run of the chosen
+// program on the scene's files; one still running is asked to close first,
+// as a window manager would, and the new one starts when it has ended. The
+// run's side is what the program tells the page (see library.js): its
+// failure's line, pauses, overlays, flips, pages (hashed into #frame-hashes
+// where the address asks) and its end, which the page then shows.
 import { show, showPaused } from './status.js';
 import { testHook } from './test_hook.js';
 
@@ -17,15 +18,16 @@ function hex(digest) {
   return Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
-// What measurements and tests read: when each page went on the canvas, the program's own time
-// for each frame and the part of it spent going through the palette, the time each page took to
-// go on the shown canvas, and the first frame's time since the page began to load (all in ms).
+// What measurements and tests read: when each page went on the canvas, the
+// program's own time for each frame and the part of it spent going through
+// the palette, the time each page took to go on the shown canvas, and the
+// first frame's time since the page began to load (all in ms).
 const measures = { flipTimes: [], frameWork: [], conversion: [], paint: [], firstFrameMs: null };
 testHook.measures = measures;
 
-// The runs of the page's program. `page` is what the page shares among its parts (see page.js):
-// its address, its program host, the scene's files, the overlays, the editor and the side by
-// side.
+// The runs of the page's program. `page` is what the page shares among its
+// parts (see page.js): its address, its program host, the scene's files,
+// the overlays, the editor and the side by side.
 export function openRunner(page) {
   const hashes = document.getElementById('frame-hashes');
   let run = null; // the run started last

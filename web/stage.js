@@ -1,9 +1,11 @@
-// The stage and its scaling: the shown canvas as large as the stage allows at 4:3, refitted as the
-// stage changes size, and full screen. Sharp (the default): the canvas has the device's pixels
-// and the program scales its page up by a whole factor and smoothly down to them, as the Linux
-// window does, so pixels stay square and crisp at any size. scale=integer: the canvas is the
-// page's 640x480, shown at the largest whole factor in CSS pixels (the largest size that fits
-// where none does), the browser scaling with image-rendering: pixelated.
+// The stage and its scaling: the shown canvas as large as the stage allows
+// at 4:3, refitted as the stage changes size, and full screen. Sharp (the
+// default): the canvas has the device's pixels and the program scales its
+// page up by a whole factor and smoothly down to them, as the Linux window
+// does, so pixels stay square and crisp at any size. scale=integer: the
+// canvas is the page's 640x480, shown at the largest whole factor in CSS
+// pixels (the largest size that fits where none does), the browser scaling
+// with image-rendering: pixelated.
 import { PageHeight, PageWidth } from './constants.js';
 
 // At most this many device pixels across.

@@ -240,8 +240,8 @@ class CaptureBackend : public Backend {
         }
     }
 
-    // Each kept frame stores the rectangle that differs from the last kept frame; the first, the
-    // whole page.
+    // Each kept frame stores the rectangle that differs from the last kept
+    // frame; the first, the whole page.
     void WriteGifFrame(const uint8_t* page, int pitch, const PALETTEENTRY* palette) {
         PixelArea area{0, 0, PageWidth, PageHeight};
         if (kept_ == 0) {

@@ -99,8 +99,8 @@ const OptionRow* Find(const std::string& name) {
     return nullptr;
 }
 
-// "the Linux and Windows programs and the simulation tools": those that take an option, for the
-// refusal of an entry that does not.
+// "the Linux and Windows programs and the simulation tools": those that
+// take an option, for the refusal of an entry that does not.
 std::string Takers(unsigned entries) {
     std::string programs;
     if ((entries & AllPrograms) == AllPrograms) {
@@ -153,7 +153,8 @@ bool IsWord(const std::string& value, const char* words) {
     return false;
 }
 
-// The value checked as the row says; false, with the reason, for one it refuses.
+// The value checked as the row says; false, with the reason, for one it
+// refuses.
 bool Check(const OptionRow& row, OptionValue& value, std::string& error) {
     bool good = true;
     switch (row.check) {
@@ -177,7 +178,8 @@ bool Check(const OptionRow& row, OptionValue& value, std::string& error) {
     return good;
 }
 
-// "--frames N": an option with the name of its value, as the usage and the refusals show it.
+// "--frames N": an option with the name of its value, as the usage and the
+// refusals show it.
 std::string WithValue(const OptionRow& row) {
     return row.value != nullptr ? std::string(row.name) + " " + row.value : row.name;
 }
@@ -216,7 +218,8 @@ bool ParseOptions(unsigned entry, int argc, char** argv, Options& options, std::
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         OptionValue value;
-        // The GNU form --flag=value: the flag keeps its name, the rest is the value.
+        // The GNU form --flag=value: the flag keeps its name, the rest is
+        // the value.
         size_t equals = flag.find('=');
         bool attached = flag.rfind("--", 0) == 0 && equals != std::string::npos;
         if (attached) {

@@ -1,7 +1,8 @@
-// The one table of the command-line options of every entry that reads one: the programs on
-// Linux, on Windows and in the web page, and the simulation tools. Each row names an option, the
-// value it takes and how that is checked, its usage text and the entries that take it; the one
-// parser, the usage's option lines and the bash completion are all made from it.
+// The one table of the command-line options of every entry that reads one:
+// the programs on Linux, on Windows and in the web page, and the simulation
+// tools. Each row names an option, the value it takes and how that is
+// checked, its usage text and the entries that take it; the one parser, the
+// usage's option lines and the bash completion are all made from it.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,8 @@ enum class Scale {
     Integer,  // whole factors only, the rest black
 };
 
-// What a command line asked for; each entry reads the fields of its own options.
+// What a command line asked for; each entry reads the fields of its own
+// options.
 struct Options {
     bool windowed = false;
     Scale scale = Scale::Sharp;
@@ -31,7 +33,8 @@ struct Options {
     std::string png;       // a simulation tool's --png DIR; empty: none
 };
 
-// The entries that read a command line, as bits, so that a row names every entry taking it.
+// The entries that read a command line, as bits, so that a row names every
+// entry taking it.
 enum Entry : unsigned {
     LinuxProgram = 1,
     WindowsProgram = 2,
@@ -83,24 +86,26 @@ struct OptionRow {
 extern const OptionRow OptionTable[];
 extern const size_t OptionCount;
 
-// Whether the entry reading, as its Entry bits (a Linux simulation tool: SimTool | PngTool), takes
-// the row's option.
+// Whether the entry reading, as its Entry bits (a Linux simulation tool:
+// SimTool | PngTool), takes the row's option.
 inline bool Takes(const OptionRow& row, unsigned entry) {
     return (row.entries & entry) != 0;
 }
 
-// The words after the first (the program's own name) as the entry reads them; false, with the
-// reason in a few words, for anything it does not take. A value follows its option as the next
-// word or after an equals sign (--dir=DIR). With --help or --version the options that must be
-// given are not asked for.
+// The words after the first (the program's own name) as the entry reads
+// them; false, with the reason in a few words, for anything it does not
+// take. A value follows its option as the next word or after an equals sign
+// (--dir=DIR). With --help or --version the options that must be given are
+// not asked for.
 bool ParseOptions(unsigned entry, int argc, char** argv, Options& options, std::string& error);
 
-// The Overlay bits of a comma-separated list of overlay names; false, with the reason, for a name
-// that is none of them or an empty list.
+// The Overlay bits of a comma-separated list of overlay names; false, with
+// the reason, for a name that is none of them or an empty list.
 bool ParseOverlayList(const std::string& list, unsigned& overlays, std::string& error);
 
-// The usage of the entry: "usage: PROGRAM" and its options in brackets (those it must be given
-// bare), the about lines, a line for each of its options, then the after lines.
+// The usage of the entry: "usage: PROGRAM" and its options in brackets
+// (those it must be given bare), the about lines, a line for each of its
+// options, then the after lines.
 std::string Usage(unsigned entry, const std::string& program, const std::string& about,
                   const std::string& after);
 

@@ -1,5 +1,5 @@
-// The options the platform layer reads before it hands over to WinMain, from the one option table;
-// the program itself reads no command line.
+// The options the platform layer reads before it hands over to WinMain,
+// from the one option table; the program itself reads no command line.
 #pragma once
 
 #include <string>

@@ -46,8 +46,9 @@ class PageChanges {
     // Whether page row y differs from the copy, which then holds it.
     bool CompareRow(int y, const uint8_t* row);
 
-    // The smallest area that holds every pixel of the page differing from the copy, to the pixel
-    // (an empty one, all 0, when none does); the copy then holds the page.
+    // The smallest area that holds every pixel of the page differing from
+    // the copy, to the pixel (an empty one, all 0, when none does); the
+    // copy then holds the page.
     PixelArea CompareWhole(const uint8_t* page, ptrdiff_t pitch);
 
   private:

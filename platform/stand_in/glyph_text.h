@@ -16,7 +16,8 @@ constexpr int FirstGlyph = 32;
 constexpr int LastGlyph = 126;
 constexpr int GlyphCount = LastGlyph - FirstGlyph + 1;
 
-// Where the glyph of the byte c is among them: a byte with none is drawn as a space.
+// Where the glyph of the byte c is among them: a byte with none is drawn as
+// a space.
 inline int GlyphSlot(unsigned char c) {
     return (c >= FirstGlyph && c <= LastGlyph) ? c - FirstGlyph : 0;
 }
@@ -35,13 +36,13 @@ struct Glyph {
     const uint8_t* Row(int row) const { return ink.data() + static_cast<size_t>(row) * stride; }
 };
 
-// The rasterizer's part: whether it has glyphs at all (tried once), and, once it has, the glyph of
-// the byte c.
+// The rasterizer's part: whether it has glyphs at all (tried once), and,
+// once it has, the glyph of the byte c.
 bool LoadGlyphs();
 const Glyph& GlyphOf(unsigned char c);
 
-// Draws the text's glyphs into an 8-bit page in one palette index, clipped to width x height;
-// false when no font could be loaded.
+// Draws the text's glyphs into an 8-bit page in one palette index, clipped
+// to width x height; false when no font could be loaded.
 bool DrawText(const char* text, int length, int x, int y, uint8_t index, uint8_t* pixels, int pitch,
               int width, int height);
 

@@ -1,7 +1,7 @@
-// The program's entry in a web page: reads the options the page passes (those the option table
-// gives the page: --frames N, --fps N, --show LIST and --events FILE, a file of the page's),
-// makes the web backend and hands over to WinMain. The backend tells the page when the program
-// has ended.
+// The program's entry in a web page: reads the options the page passes
+// (those the option table gives the page: --frames N, --fps N, --show LIST
+// and --events FILE, a file of the page's), makes the web backend and hands
+// over to WinMain. The backend tells the page when the program has ended.
 // Depends on: the web backend.
 #include <string>
 
@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         platform::MakeWebBackend(options.frames, options.fps);
     platform::SetBackend(backend.get());
     if (!understood) {
-        // The page has no --help to point to: the line names what it passed wrong.
+        // The page has no --help to point to: the line names what it passed
+        // wrong.
         ShowFailureMessage(program.c_str(), error.c_str());
         backend->Finish(error);
         platform::SetBackend(nullptr);

@@ -1,9 +1,11 @@
-// The Windows programs' command line, read with the option table's one parser from the process's
-// wide command line, turned into the ANSI code page: the one the C runtime's file names and
-// MessageBoxA take. The programs' manifest makes that UTF-8 on Windows 10 1903 and later, so any
-// folder name works there. The table's rows say which options the Windows programs take.
-// Depends on: Win32 kernel and shell (GetCommandLineW,
-// CommandLineToArgvW), USER (MessageBoxA).
+// The Windows programs' command line, read with the option table's one
+// parser from the process's wide command line, turned into the ANSI code
+// page: the one the C runtime's file names and MessageBoxA take. The
+// programs' manifest makes that UTF-8 on Windows 10 1903 and later, so any
+// folder name works there. The table's rows say which options the Windows
+// programs take.
+// Depends on: Win32 kernel and shell (GetCommandLineW, CommandLineToArgvW),
+// USER (MessageBoxA).
 #include "platform/windows/command_line.h"
 
 #include <windows.h>

@@ -1,5 +1,6 @@
-// The Windows programs' command line: the options the option table gives them (those of the Linux
-// programs but --capture), read once at start and kept for the rest of the Windows platform layer.
+// The Windows programs' command line: the options the option table gives
+// them (those of the Linux programs but --capture), read once at start and
+// kept for the rest of the Windows platform layer.
 #pragma once
 
 #include "platform/common/options.h"

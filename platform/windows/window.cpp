@@ -56,12 +56,13 @@ bool IntegerScale() {
     return CommandLineOptions().scale == platform::Scale::Integer;
 }
 
-// %APPDATA%\polyhit\window.ini (the roaming application data folder); empty where there is no
-// such folder.
+// %APPDATA%\polyhit\window.ini (the roaming application data folder); empty
+// where there is no such folder.
 std::wstring SettingsPath(bool makeFolder) {
     wchar_t* found = nullptr;
     HRESULT result = SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &found);
-    // The folder's name is the caller's to free, whether the call succeeded or not.
+    // The folder's name is the caller's to free, whether the call succeeded
+    // or not.
     std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> folder(found, CoTaskMemFree);
     if (FAILED(result) || folder == nullptr) {
         return std::wstring();
@@ -81,13 +82,14 @@ struct Place {
     bool maximized = false;
 };
 
-// The settings file's section of the window's place. A file without it (garbage, or the bare
-// name=number lines of earlier versions) leaves the place unknown.
+// The settings file's section of the window's place. A file without it
+// (garbage, or the bare name=number lines of earlier versions) leaves the
+// place unknown.
 constexpr wchar_t PlaceSection[] = L"window";
 
-// A number of the section; false where the key is missing or its text is not just that number:
-// garbage after digits, or digits past an int, which GetPrivateProfileIntW would wrap round into
-// a number that looks right.
+// A number of the section; false where the key is missing or its text is
+// not just that number: garbage after digits, or digits past an int, which
+// GetPrivateProfileIntW would wrap round into a number that looks right.
 bool ReadNumber(const wchar_t* file, const wchar_t* key, int& value) {
     value = static_cast<int>(GetPrivateProfileIntW(PlaceSection, key, 0, file));
     wchar_t text[16] = {};
@@ -95,8 +97,8 @@ bool ReadNumber(const wchar_t* file, const wchar_t* key, int& value) {
     return std::to_wstring(value) == text;
 }
 
-// A place out of reason (a size below the least, or beyond all monitors together) is left unknown
-// too.
+// A place out of reason (a size below the least, or beyond all monitors
+// together) is left unknown too.
 Place ReadPlace() {
     Place place;
     std::wstring path = SettingsPath(false);

@@ -536,7 +536,8 @@ TEST_F(RasterCircleTest, ClippedCircleIsTheCroppedColumnScan) {
                 cy = (r - 1.5) + (ScreenHeight + 2 - 2 * r) * unit(random);
             }
             if (i % 3 == 0) {
-                // Whole-number centres and radii, where the scan's ends are exact.
+                // Whole-number centres and radii, where the scan's ends are
+                // exact.
                 cx = std::trunc(cx);
                 cy = std::trunc(cy);
                 r = std::trunc(r);

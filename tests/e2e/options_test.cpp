@@ -140,10 +140,11 @@ TEST(Options, BadOptionsGiveOneLineWithTheReasonOnStderrAndStatusTwo) {
     }
 }
 
-// The same command lines through every entry: the three programs and the three simulation tools
-// as processes, and the web page's and the Windows programs through the parse their entries make
-// (tests/windows/wine_test.py runs the Windows ones). Each gives the
-// same answer where it takes the option, and refuses one not its own the same way everywhere.
+// The same command lines through every entry: the three programs and the
+// three simulation tools as processes, and the web page's and the Windows
+// programs through the parse their entries make (tests/windows/wine_test.py
+// runs the Windows ones). Each gives the same answer where it takes the
+// option, and refuses one not its own the same way everywhere.
 TEST(Options, EveryEntryGivesTheSameAnswer) {
     struct Case {
         const char* arguments;

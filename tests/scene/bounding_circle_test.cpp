@@ -88,9 +88,9 @@ TEST(BoundingCircle, CircleOfEachShape) {
         // No vertex beats the first angle: the smallest angle picks R.
         {"triangle whose first search finds nothing", "3 100 100 200 120 150 200", 143.8889,
          140.5556, 59.7577, 1e-4},
-        // Listed (0, 40), (200, 120), (120, 140), (180, 160), (140, 160): nothing
-        // beats the first angle, and the smallest is at (180, 160), neither the
-        // first nor the last candidate.
+        // Listed (0, 40), (200, 120), (120, 140), (180, 160), (140, 160):
+        // nothing beats the first angle, and the smallest is at (180, 160),
+        // neither the first nor the last candidate.
         {"no replacement, smallest angle mid-list", "5 140 160 0 40 180 160 120 140 200 120", 95,
          92.5, 108.54146673046205, 1e-9},
         // Listed (40, 60), (140, 60), (160, 100), (20, 100), (60, 140): nothing

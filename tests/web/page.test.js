@@ -704,7 +704,8 @@ describe('overlays and the pointer', () => {
       const after = await screenshotPixels(page, path.join(outDir, `overlay-${c.overlay}-after.png`));
       const [y0, y1] = c.rows || [0, 480];
       assert.ok(changed(before, after, y0, y1) > 30, 'the overlay changed the picture');
-      // The text overlays are drawn after the pages hashed: the scene holds still.
+      // The text overlays are drawn after the pages hashed: the scene holds
+      // still.
       if (c.rows) assert.equal(await lastHash(), pausedHash, 'the motion stayed paused');
       if (c.rows) assert.equal(changed(before, after, 40, y0), 0, 'nothing else changed');
       assert.equal(await page.evaluate(() => document.title), 'polyhit (paused)');
