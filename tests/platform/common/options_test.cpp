@@ -22,6 +22,26 @@ bool Parse(const std::vector<std::string>& arguments, platform::Options& options
                                   argv.data(), options, error);
 }
 
+// The program's command line with the arguments, for a trace.
+std::string CommandLine(const std::vector<std::string>& arguments) {
+    std::string line = "polyhit-edges";
+    for (const std::string& word : arguments) {
+        line += " " + word;
+    }
+    return line;
+}
+
+// Parses the arguments, which are to be refused with `refusal` (empty:
+// accepted); true when they were accepted.
+bool ParseRefusing(const std::vector<std::string>& arguments, const std::string& refusal,
+                   platform::Options& options) {
+    std::string error;
+    bool accepted = Parse(arguments, options, error);
+    EXPECT_EQ(error, refusal);
+    EXPECT_EQ(accepted, refusal.empty());
+    return accepted && refusal.empty();
+}
+
 struct OptionsCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -245,17 +265,9 @@ TEST(ParseOptions, DirFpsAndScale) {
         {{"--scale", "2"}, "", 0, ScaleNames},
     };
     for (const Case& c : cases) {
-        std::string trace = "polyhit-edges ";
-        for (const std::string& word : c.arguments) {
-            trace += word + " ";
-        }
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(CommandLine(c.arguments));
         platform::Options options;
-        std::string error;
-        bool accepted = Parse(c.arguments, options, error);
-        EXPECT_EQ(error, c.error);
-        ASSERT_EQ(accepted, c.error.empty());
-        if (accepted) {
+        if (ParseRefusing(c.arguments, c.error, options)) {
             EXPECT_EQ(options.dir, c.dir);
             EXPECT_EQ(options.fps, c.fps);
             EXPECT_EQ(options.scale, c.scale);
@@ -284,17 +296,9 @@ TEST(ParseOptions, Show) {
         {{"--show"}, 0, "--show needs a value"},
     };
     for (const Case& c : cases) {
-        std::string trace = "polyhit-edges ";
-        for (const std::string& word : c.arguments) {
-            trace += word + " ";
-        }
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(CommandLine(c.arguments));
         platform::Options options;
-        std::string error;
-        bool accepted = Parse(c.arguments, options, error);
-        EXPECT_EQ(error, c.error);
-        ASSERT_EQ(accepted, c.error.empty());
-        if (accepted) {
+        if (ParseRefusing(c.arguments, c.error, options)) {
             EXPECT_EQ(options.show, c.show);
         }
     }
