@@ -43,7 +43,7 @@ export async function openEditor(host) {
     told: null, // the files last given to the page
     chosenPlace: 0,
     selection: null, // { place, vertex } (vertex null: the whole polygon)
-    drawing: null, // { place, vertices, pointer }
+    drawing: null, // { place, vertices, pointer, removed (undone, for redo) }
     drag: null, // { pointerId, place, vertex, from, dx, dy }: a press on a polygon
     preview: null, // places shown during a drag, not yet a change
     pending: false, // the preview's circle waits for the drop
@@ -81,8 +81,61 @@ export async function openEditor(host) {
       ed.refresh();
       ed.paint();
     },
-    undo: () => ed.travel(ed.history.undo(ed.places), 'Undone.'),
-    redo: () => ed.travel(ed.history.redo(ed.places), 'Redone.'),
+    // While a polygon is drawn, undo takes its last vertex away, and the
+    // first one ends the drawing, put aside in the history; redo puts them
+    // back. Steps before the drawing are undone only once it is over.
+    undo() {
+      const { drawing } = ed;
+      if (!drawing) {
+        ed.travel(ed.history.undo(ed.places), 'Undone.');
+        return;
+      }
+      const { place, vertices, removed } = drawing;
+      removed.push(vertices.pop());
+      if (vertices.length) {
+        setStatus(`Vertex ${vertices.length + 1} of polygon ${place + 1} undone.`);
+      } else {
+        ed.drawing = null;
+        ed.history.putAside({ place, vertices, removed });
+        setStatus(`Drawing polygon ${place + 1} undone.`);
+      }
+      ed.refresh();
+      ed.paint();
+    },
+    redo() {
+      const { drawing } = ed;
+      if (drawing) {
+        // Steps undone before the drawing wait for it to be over.
+        if (!drawing.removed.length) return;
+        drawing.vertices.push(drawing.removed.pop());
+        setStatus(`Vertex ${drawing.vertices.length} of polygon ${drawing.place + 1} redone.`);
+        ed.refresh();
+        ed.paint();
+        return;
+      }
+      const next = ed.history.redo(ed.places);
+      if (next && next.drawing) {
+        const { place, vertices, removed } = next.drawing;
+        if (!vertices.length) vertices.push(removed.pop());
+        ed.selection = null;
+        ed.drawing = { place, vertices, removed, pointer: vertices[vertices.length - 1] };
+        ed.choosePlace(place);
+        setStatus(`Drawing polygon ${place + 1} redone.`);
+        ed.paint();
+        return;
+      }
+      ed.travel(next && next.places, 'Redone.');
+    },
+    // A polygon left unclosed (`drawing`, no longer ed.drawing) is put
+    // aside among the steps undone, so that redo takes it up again; `what`
+    // is the status, said with it.
+    keepDrawing(drawing, what) {
+      if (!drawing || !drawing.vertices.length) return;
+      ed.history.putAside({ place: drawing.place, vertices: drawing.vertices, removed: drawing.removed });
+      const aside = `Polygon ${drawing.place + 1} as drawn so far is put aside: Redo takes it up again.`;
+      if (what !== null) setStatus(`${what} ${aside}`);
+      ed.refresh();
+    },
     travel(places, what) {
       if (!places) return;
       ed.drawing = null;
@@ -116,10 +169,7 @@ export async function openEditor(host) {
     removeSelected() {
       const { drawing, selection } = ed;
       if (drawing) {
-        drawing.vertices.pop();
-        if (!drawing.vertices.length) ed.drawing = null;
-        ed.refresh();
-        ed.paint();
+        ed.undo();
         return;
       }
       if (!selection) return;
@@ -146,9 +196,12 @@ export async function openEditor(host) {
     // Every place back to the folder's polygon, as one change.
     useDefaults() {
       if (!ed.places.some((place) => place.own)) return;
+      const { drawing } = ed;
+      const what = 'Every place has the default polygon again.';
       ed.drawing = null;
       ed.selection = null;
-      ed.change(defaults.slice(), 'Every place has the default polygon again.');
+      ed.change(defaults.slice(), what);
+      ed.keepDrawing(drawing, what);
     },
     // Shown in place of the program's canvas; the scene is as it was left,
     // or, when files were chosen while the editor was closed, theirs (a
@@ -178,6 +231,7 @@ export async function openEditor(host) {
     hide() {
       panel.hidden = true;
       canvas.hidden = true;
+      ed.keepDrawing(ed.drawing, null);
       ed.drawing = null;
       ed.drag = null;
       ed.preview = null;

@@ -20,9 +20,12 @@ export function fill(ed, given, ignored) {
     ed.setStatus(ignored.length ? `Ignored: ${ignored.join(', ')}.` : 'Nothing to put in a place.', true);
     return false;
   }
+  const { drawing } = ed;
   ed.drawing = null;
-  ed.change(next, `${given.map(([i]) => placeFile(i)).join(', ')} taken.` +
-    (ignored.length ? ` Ignored: ${ignored.join(', ')}.` : ''));
+  const what = `${given.map(([i]) => placeFile(i)).join(', ')} taken.` +
+    (ignored.length ? ` Ignored: ${ignored.join(', ')}.` : '');
+  ed.change(next, what);
+  ed.keepDrawing(drawing, what);
   return true;
 }
 

@@ -48,6 +48,7 @@ function wirePointer(ed) {
         ed.closeDrawing();
       } else {
         drawing.vertices.push(point);
+        drawing.removed.length = 0; // a vertex added: none undone comes back
         drawing.pointer = point;
         ed.refresh();
         ed.paint();
@@ -57,7 +58,7 @@ function wirePointer(ed) {
     const under = hit(ed.places, ed.selection, point, grab, ed.shownScale);
     if (!under) {
       ed.selection = null;
-      ed.drawing = { place: ed.chosenPlace, vertices: [point], pointer: point };
+      ed.drawing = { place: ed.chosenPlace, vertices: [point], pointer: point, removed: [] };
       setStatus(`Drawing polygon ${ed.chosenPlace + 1}: click to add vertices; Enter or a click on the first vertex closes it.`);
       ed.refresh();
       ed.paint();
@@ -132,9 +133,10 @@ function wireKeys(ed) {
       ed.closeDrawing();
     } else if (event.key === 'Escape') {
       event.preventDefault();
-      if (ed.drawing) setStatus('Drawing given up.');
+      const { drawing } = ed;
       ed.drawing = null;
       ed.selection = null;
+      ed.keepDrawing(drawing, 'Drawing given up.');
       ed.refresh();
       ed.paint();
     } else if (event.key === 'Delete' || event.key === 'Backspace') {
@@ -164,10 +166,7 @@ function wireButtons(ed) {
   ed.panel.querySelectorAll('input[name="editor-place"]').forEach((radio) => {
     radio.addEventListener('change', () => ed.selectPlace(Number(radio.value) - 1));
   });
-  byId('editor-run').addEventListener('click', () => {
-    ed.drawing = null;
-    ed.host.run();
-  });
+  byId('editor-run').addEventListener('click', () => ed.host.run()); // hiding keeps a drawing
   byId('editor-undo').addEventListener('click', () => ed.undo());
   byId('editor-redo').addEventListener('click', () => ed.redo());
   byId('editor-close').addEventListener('click', () => ed.closeDrawing());

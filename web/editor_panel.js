@@ -74,8 +74,10 @@ export function showText(ed, opening = false) {
 export function refreshControls(ed) {
   const { places, chosenPlace } = ed;
   const name = placeFile(chosenPlace);
-  byId('editor-undo').disabled = !ed.history.canUndo;
-  byId('editor-redo').disabled = !ed.history.canRedo;
+  // While drawing, undo and redo go over the drawing's vertices.
+  const { drawing } = ed;
+  byId('editor-undo').disabled = !drawing && !ed.history.canUndo;
+  byId('editor-redo').disabled = drawing ? !drawing.removed.length : !ed.history.canRedo;
   byId('editor-close').disabled = !ed.drawing;
   byId('editor-delete').disabled = !ed.selection && !ed.drawing;
   byId('editor-default').disabled = !places[chosenPlace].own;

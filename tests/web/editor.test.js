@@ -211,6 +211,105 @@ test('every change is undone and redone, with the keys and the buttons', async (
   await page.close();
 });
 
+// While a polygon is drawn, undo and redo go over its vertices; undone to
+// none, or left unclosed, the drawing is a step of its own, redone after
+// the steps undone since; the steps before it are left alone until then.
+describe('undo and redo while drawing', () => {
+  const ways = [
+    { name: 'with the keys', undo: (page) => keys(page, 'Control', 'z'), redo: (page) => keys(page, 'Control', 'Shift', 'z') },
+    { name: 'with the buttons', undo: (page) => page.click('#editor-undo'), redo: (page) => page.click('#editor-redo') },
+  ];
+  const disabled = (page, id) => page.$eval(`#${id}`, (element) => element.disabled);
+  const click = async (page, point) => {
+    const at = await css(page, point);
+    await page.mouse.click(at.x, at.y);
+  };
+  for (const way of ways) {
+    test(way.name, async () => {
+      const { page, errors } = await openEditor();
+      await drag(page, [60, 70], [70, 90]); // a vertex of polygon 1
+      const moved = await files(page);
+      await page.click('#editor-places input[value="3"]');
+      await click(page, [300, 200]);
+      await click(page, [361, 222]);
+      assert.equal(await disabled(page, 'editor-undo'), false);
+      assert.equal(await disabled(page, 'editor-redo'), true);
+      await way.undo(page);
+      assert.equal(await text(page, 'editor-status'), 'Vertex 2 of polygon 3 undone.');
+      assert.deepEqual(await files(page), moved);
+      await way.redo(page);
+      assert.equal(await text(page, 'editor-status'), 'Vertex 2 of polygon 3 redone.');
+      // A vertex added after an undo leaves none to redo.
+      await way.undo(page);
+      await click(page, [361, 230]);
+      assert.equal(await disabled(page, 'editor-redo'), true);
+      await click(page, [330, 283]);
+      await page.click('#editor-close');
+      const closed = await files(page);
+      assert.deepEqual(closed, [moved[0], moved[1], '3\n300 200\n361 230\n330 283\n', ...moved.slice(3)]);
+
+      await page.click('#editor-places input[value="4"]');
+      await click(page, [150, 220]);
+      await way.undo(page);
+      assert.equal(await text(page, 'editor-status'), 'Drawing polygon 4 undone.');
+      assert.deepEqual(await files(page), closed);
+      await way.undo(page);
+      assert.deepEqual(await files(page), moved);
+      await way.undo(page);
+      assert.deepEqual(await files(page), defaults);
+      await way.redo(page);
+      await way.redo(page);
+      assert.deepEqual(await files(page), closed);
+      await way.redo(page);
+      assert.equal(await text(page, 'editor-status'), 'Drawing polygon 4 redone.');
+      assert.equal(await disabled(page, 'editor-redo'), true);
+      await click(page, [200, 230]);
+      await click(page, [170, 270]);
+      await page.click('#editor-close');
+      assert.deepEqual(await files(page), [...closed.slice(0, 3), '3\n150 220\n200 230\n170 270\n', ...closed.slice(4)]);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  // A polygon left unclosed is put aside, and redo takes it up as it was.
+  const Pasted = '3\n10 10\n40 10\n20 40\n';
+  const leaving = [
+    { name: 'given up with Escape', leave: (page) => page.keyboard.press('Escape'), third: defaults[2] },
+    { name: 'over a pasted file', third: Pasted,
+      leave: (page) => page.evaluate((body) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', body);
+        document.getElementById('editor-canvas').dispatchEvent(
+          new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+      }, Pasted) },
+    { name: 'by Run', third: defaults[2],
+      leave: async (page) => {
+        await page.click('#editor-run');
+        await waitForState(page, 'running');
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => document.body.dataset.mode === 'edit', { timeout: 10000 });
+      } },
+  ];
+  for (const way of leaving) {
+    test(`a drawing left ${way.name} is taken up again by redo`, async () => {
+      const { page, errors } = await openEditor();
+      await page.click('#editor-places input[value="3"]');
+      await click(page, [300, 200]);
+      await click(page, [361, 222]);
+      await way.leave(page);
+      assert.deepEqual(await files(page), [...defaults.slice(0, 2), way.third, ...defaults.slice(3)]);
+      assert.equal(await disabled(page, 'editor-redo'), false);
+      await keys(page, 'Control', 'y');
+      await click(page, [330, 283]);
+      await page.click('#editor-close');
+      assert.equal((await files(page))[2], '3\n300 200\n361 222\n330 283\n');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
 test('the zip and the one file downloaded hold what the editor shows', async () => {
   const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
   const { page, errors } = await openEditor();
