@@ -45,12 +45,12 @@ export function wireControls(page) {
       fullscreen();
     } else if (event.key === 'Enter' && !inControl && stopped() && !editing.open) {
       event.preventDefault();
-      runner.start();
+      runner.again();
     }
   });
   stage.addEventListener('click', () => {
     if (editing.open) return;
-    if (stopped()) runner.start();
+    if (stopped()) runner.again();
     else view.focus();
   });
   byId('fullscreen').addEventListener('click', fullscreen);

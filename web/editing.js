@@ -5,7 +5,7 @@
 // scene, and the end of its run (Escape) comes back to it.
 import { loadShare } from './links.js';
 import { loadProgram } from './program_start.js';
-import { show } from './status.js';
+import { show, showPaused } from './status.js';
 
 export function openEditing(page) {
   const button = document.getElementById('edit');
@@ -44,6 +44,9 @@ export function openEditing(page) {
         return;
       }
       page.runner.stop();
+      // Nothing runs to pause until the editor's Run.
+      showPaused(false);
+      document.getElementById('pause').disabled = true;
       if (!editor) editor = import('./editor.js').then((code) => code.openEditor(host));
       try {
         (await editor).show();

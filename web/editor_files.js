@@ -22,7 +22,11 @@ export function fill(ed, given, ignored) {
   }
   const { drawing } = ed;
   ed.drawing = null;
+  // The places that had a file of the user's say so: it can be undone.
+  const replaced = given.filter(([i]) => ed.places[i].own).map(([i]) => placeFile(i));
+  const them = replaced.length > 1 ? 'them' : 'it';
   const what = `${given.map(([i]) => placeFile(i)).join(', ')} taken.` +
+    (replaced.length ? ` Replaced your earlier ${replaced.join(', ')}; Ctrl+Z brings ${them} back.` : '') +
     (ignored.length ? ` Ignored: ${ignored.join(', ')}.` : '');
   ed.change(next, what);
   ed.keepDrawing(drawing, what);

@@ -9,6 +9,11 @@ import { PlaceFiles, PlaceName } from './constants.js';
 
 const byId = (id) => document.getElementById(id);
 
+// The place a program's line names first (poly1.txt ...), or null.
+const placeNamed = (line) => (/^(poly[1-8]\.txt):/.exec(line) || [])[1] || null;
+const list = (names) => (names.length > 1
+  ? `${names.slice(0, -1).join(', ')} and ${names[names.length - 1]}` : names[0]);
+
 // The folder's files, by place; a file the server does not have stays
 // missing (null), and the program says so. A page opened as a file fetches
 // none (null).
@@ -58,14 +63,18 @@ export function openPolygonFiles({ folder, served }) {
     // The program names a file by its place; one that came from the folder
     // is named with the folder, as the page's address gave it.
     withFolder(fromFolder, line) {
-      const place = /^(poly[1-8]\.txt):/.exec(line);
-      return place && fromFolder.has(place[1]) ? `${folder}/${line}` : line;
+      const place = placeNamed(line);
+      return place && fromFolder.has(place) ? `${folder}/${line}` : line;
     },
-    showChosen(ignored) {
+    // Whether the program's line names one of the user's files.
+    namesOwn: (fromFolder, line) => Boolean(placeNamed(line)) && !fromFolder.has(placeNamed(line)),
+    // `replaced` says what became of the files chosen before, if anything.
+    showChosen(ignored, replaced = '') {
       const places = Array.from(chosen.keys()).sort();
-      byId('chosen-files').textContent = places.length
-        ? `Your files: ${places.join(', ')}; the other places keep the default polygons.`
-        : '';
+      let line = 'Every place has its default polygon.';
+      if (places.length === PlaceFiles.length) line = `Your files in every place: ${places.join(', ')}.`;
+      else if (places.length) line = `Your files: ${places.join(', ')}; the other places keep the default polygons.`;
+      byId('chosen-files').textContent = replaced ? `${line} ${replaced}` : line;
       if (!ignored) return; // the names ignored last stay
       byId('ignored-files').textContent = ignored.length ? `Ignored: ${ignored.join(', ')}.` : '';
     },
@@ -89,9 +98,20 @@ export function openPolygonFiles({ folder, served }) {
           given.set(place, null); // unreadable: the program finds it missing
         }
       }));
-      if (given.size) chosen = given;
-      scene.showChosen(ignored);
-      return given.size > 0;
+      // A choice takes the place of the one before, which is said.
+      const before = Array.from(chosen.keys()).sort();
+      if (!given.size) {
+        scene.showChosen(ignored);
+        return false;
+      }
+      chosen = given;
+      const again = before.filter((place) => given.has(place));
+      const back = before.filter((place) => !given.has(place));
+      const parts = [];
+      if (again.length) parts.push(`${list(again)} replaced by the new ${again.length > 1 ? 'ones' : 'one'}`);
+      if (back.length) parts.push(`${list(back)} back to the default polygon`);
+      scene.showChosen(ignored, parts.length ? `Of the files chosen before, ${parts.join('; ')}.` : '');
+      return true;
     },
   };
   return scene;

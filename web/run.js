@@ -35,6 +35,10 @@ export function openRunner(page) {
   let startWanted = false;
   let runsStarted = 0;
   let drawn = false; // whether any run has drawn on the view yet
+  // What Enter or a click does once the last run is over: start it again,
+  // run the default polygons (the user's file was refused), or nothing (a
+  // file of the folder was refused: it would be again).
+  let again = 'start';
 
   async function finish(thisRun, failed, line) {
     if (thisRun.over) return;
@@ -52,9 +56,16 @@ export function openRunner(page) {
         : `${name} ${failed ? 'stopped' : 'ended'}.`, '');
       page.editing.runEnded();
     } else if (failed) {
-      show('refused', thisRun.failure ? failure() : `${name} stopped.`,
-        'Choose other files, or press Enter or click to start again.');
+      const { failure: line, fromFolder } = thisRun;
+      again = 'start';
+      if (line && page.scene.namesOwn(fromFolder, line)) again = 'defaults';
+      else if (line && page.scene.withFolder(fromFolder, line) !== line) again = null;
+      show('refused', line ? failure() : `${name} stopped.`, {
+        start: 'Choose other files, or press Enter or click to start again.',
+        defaults: 'Choose other files, or press Enter or click to run the default polygons.',
+      }[again] || 'Choose other files, or reload the page to read the folder\'s again.');
     } else {
+      again = 'start';
       show('ended', `${name} ended.`, 'Press Enter or click to start again.');
     }
   }
@@ -82,6 +93,7 @@ export function openRunner(page) {
     }
     starting = true;
     startWanted = false;
+    again = 'start';
     const name = page.program;
     show('loading', 'Loading…', '');
     let factory;
@@ -152,6 +164,11 @@ export function openRunner(page) {
 
   return {
     start,
+    // Enter or a click once the last run is over.
+    again() {
+      if (again === 'defaults') page.scene.choose(new Map(), []);
+      if (again) start();
+    },
     // The run going on, if any.
     live: () => (run && !run.over ? run : null),
     current: () => run,

@@ -391,7 +391,7 @@ describe('a file the program refuses shows its line and changes nothing', () => 
       assert.equal(await text(page, 'editor-status'), c.line);
       assert.deepEqual(await files(page), defaults);
       assert.equal(await page.$eval('#editor-undo', (element) => element.disabled), true);
-      assert.equal(await text(page, 'chosen-files'), '');
+      assert.equal(await text(page, 'chosen-files'), 'Every place has its default polygon.');
       assert.deepEqual(errors, []);
       await page.close();
     });
@@ -404,6 +404,16 @@ describe('a file the program refuses shows its line and changes nothing', () => 
     await page.waitForFunction(() => document.getElementById('editor-status').textContent !== '', { timeout: 5000 });
     assert.deepEqual(await files(page), defaults.map((body, i) => (i === 0 || i === 6 ? good : body)));
     assert.match(await text(page, 'editor-status'), /Ignored: notes\.txt in good\.zip/);
+    // Taken again, a place's file says it replaced the one there.
+    const again = path.join(scratch, 'again/poly7.txt');
+    fs.mkdirSync(path.dirname(again), { recursive: true });
+    fs.writeFileSync(again, defaults[6]);
+    await (await page.$('#files')).uploadFile(again);
+    await page.waitForFunction(() => /^poly7\.txt taken/.test(document.getElementById('editor-status').textContent),
+      { timeout: 5000 });
+    assert.equal(await text(page, 'editor-status'), 'poly7.txt taken. Replaced your earlier poly7.txt; Ctrl+Z brings it back.');
+    await keys(page, 'Control', 'z');
+    assert.deepEqual(await files(page), defaults.map((body, i) => (i === 0 || i === 6 ? good : body)));
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -507,10 +517,13 @@ describe('Run and Escape', () => {
 
   test('Escape comes back to the editor with the scene and its history as before the run', async () => {
     const { page, errors } = await openEditor();
+    const pauseDisabled = () => page.$eval('#pause', (element) => element.disabled);
+    assert.equal(await pauseDisabled(), true); // nothing runs to pause
     await drag(page, [240, 110], [300, 250]);
     const shown = await files(page);
     await page.click('#editor-run');
     await waitForState(page, 'running');
+    assert.equal(await pauseDisabled(), false);
     await page.waitForFunction(() => document.body.dataset.mode !== 'edit', { timeout: 10000 });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     // Dragged during the run, the polygon moves in the program only.
@@ -523,6 +536,7 @@ describe('Run and Escape', () => {
     await page.waitForFunction(() => document.body.dataset.mode === 'edit', { timeout: 10000 });
     assert.deepEqual(await files(page), shown);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'editor-canvas');
+    assert.equal(await pauseDisabled(), true);
     await keys(page, 'Control', 'z');
     assert.deepEqual(await files(page), defaults);
     assert.deepEqual(errors, []);

@@ -313,8 +313,40 @@ describe('the page\'s polygon files', () => {
     });
   }
 
+  // Each choice takes the place of the one before, and says what became
+  // of the files chosen before.
+  const data = (...places) => places.map((i) => path.join(root, `data/poly${i}.txt`));
+  const choices = [
+    { name: 'a file in another place', given: [data(4), data(5)],
+      note: 'Your files: poly5.txt; the other places keep the default polygons. ' +
+        'Of the files chosen before, poly4.txt back to the default polygon.' },
+    { name: 'files in the same place and another', given: [data(4, 5), data(5)],
+      note: 'Your files: poly5.txt; the other places keep the default polygons. ' +
+        'Of the files chosen before, poly5.txt replaced by the new one; poly4.txt back to the default polygon.' },
+    { name: 'every place', given: [data(1, 2, 3, 4, 5, 6, 7, 8), data(1, 2)],
+      note: 'Your files: poly1.txt, poly2.txt; the other places keep the default polygons. ' +
+        'Of the files chosen before, poly1.txt and poly2.txt replaced by the new ones; ' +
+        'poly3.txt, poly4.txt, poly5.txt, poly6.txt, poly7.txt and poly8.txt back to the default polygon.' },
+  ];
+  for (const { name, given, note } of choices) {
+    test(`files chosen again say which they replaced (${name})`, async () => {
+      const { page, errors } = await openPage(browser.browser, server.origin, 'index.html');
+      await waitForState(page, 'running');
+      const input = await page.$('#files');
+      for (const paths of given) {
+        const before = await text(page, '#chosen-files');
+        await input.uploadFile(...paths);
+        await page.waitForFunction((last) => document.getElementById('chosen-files').textContent !== last,
+          { timeout: 5000 }, before);
+      }
+      assert.equal(await text(page, '#chosen-files'), note);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
   // A later choice with no polygon file in it changes nothing: the note
-  // still names the refused file, and starting again refuses it again.
+  // still names the refused file, and starting again runs the defaults.
   test('what the page says of the chosen files is what runs', async () => {
     const bad = path.join(scratch, 'refused/poly2.txt');
     const notes = path.join(scratch, 'refused/notes.txt');
@@ -330,14 +362,23 @@ describe('the page\'s polygon files', () => {
     await page.waitForFunction(() => /notes\.txt/.test(document.getElementById('ignored-files').textContent),
       { timeout: 5000 });
     assert.match(await text(page, '#chosen-files'), /Your files: poly2\.txt;/);
+    assert.equal(await text(page, '#hint'), 'Choose other files, or press Enter or click to run the default polygons.');
     await page.focus('#screen');
     await page.keyboard.press('Enter');
-    await waitForState(page, 'refused', 5000);
-    assert.equal(await text(page, '#message'), 'poly2.txt: vertex count 0 is below 1');
+    await waitForState(page, 'running', 5000);
+    assert.equal(await text(page, '#chosen-files'), 'Every place has its default polygon.');
 
+    // A file of the folder refused would be again: the hint says so.
+    const seven = await openPage(browser.browser, server.origin, 'index.html?polygons=scratch/seven');
+    await waitForState(seven.page, 'refused');
+    assert.equal(await text(seven.page, '#hint'), 'Choose other files, or reload the page to read the folder\'s again.');
+    await seven.page.close();
+
+    await input.uploadFile(bad);
+    await waitForState(page, 'refused', 5000);
     await page.click('#defaults');
     await waitForState(page, 'running', 5000);
-    assert.equal(await text(page, '#chosen-files'), '');
+    assert.equal(await text(page, '#chosen-files'), 'Every place has its default polygon.');
     await page.close();
   });
 
@@ -611,6 +652,28 @@ describe('share links and zips', () => {
       const { page, errors } = await openPage(browser.browser, server.origin, `index.html${link}`);
       await waitForState(page, 'refused', 10000);
       assert.equal(await page.$eval('#message', (element) => element.textContent), line);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  // The note names the places the link gives, and says so when it gives
+  // every place or none.
+  const notes = [
+    { name: 'every place', places: [1, 2, 3, 4, 5, 6, 7, 8],
+      note: 'Your files in every place: poly1.txt, poly2.txt, poly3.txt, poly4.txt, poly5.txt, poly6.txt, poly7.txt, poly8.txt.' },
+    { name: 'some places', places: [2, 5],
+      note: 'Your files: poly2.txt, poly5.txt; the other places keep the default polygons.' },
+    { name: 'no place', places: [], note: 'Every place has its default polygon.' },
+  ];
+  for (const { name, places, note } of notes) {
+    test(`a link's note says which places it gives (${name})`, async () => {
+      // A zip holds at most eight entries.
+      const files = new Map(places.length < 8 ? [['notes.txt', new TextEncoder().encode('not a polygon\n')]] : []);
+      for (const i of places) files.set(`poly${i}.txt`, defaults().get(`poly${i}.txt`));
+      const { page, errors } = await openPage(browser.browser, server.origin, `index.html${fragment(files)}`);
+      await waitForState(page, 'running', 10000);
+      assert.equal(await text(page, '#chosen-files'), note);
       assert.deepEqual(errors, []);
       await page.close();
     });
