@@ -2,8 +2,8 @@
 // and the ones undone (redone forward to). A scene is the array of eight
 // places, never changed in place, so each step keeps the whole scene at no
 // cost. A polygon being drawn keeps its own vertices' undo (editor.js);
-// one undone down to no vertex is put aside here among the steps undone, so
-// that redo draws it again in its turn.
+// one undone down to no vertex, or left unclosed, is put aside here among
+// the steps undone, so that redo takes it up again in its turn.
 export class History {
   constructor() {
     this.done = [];
@@ -30,8 +30,9 @@ export class History {
     return this.canRedo && !Array.isArray(this.undone[this.undone.length - 1]);
   }
 
-  // A polygon being drawn, undone to no vertex: `drawing` is
-  // { place, removed } (its vertices, the first last), redone next.
+  // A polygon no longer drawn, redone next: `drawing` is { place,
+  // vertices, removed }, its vertices and those undone (the last undone
+  // on top).
   putAside(drawing) {
     this.undone.push(drawing);
   }
