@@ -49,11 +49,12 @@ async function openAt(viewport, address = '') {
 }
 
 // An element's box in CSS pixels, or null where it is not shown.
-const boxOf = (page, selector) => page.$eval(selector, (element) => {
-  if (!element.checkVisibility()) return null;
+const boxOf = (page, selector) => page.evaluate((s) => {
+  const element = document.querySelector(s);
+  if (!element?.checkVisibility()) return null;
   const { left, top, width, height } = element.getBoundingClientRect();
   return { left, top, width, height };
-});
+}, selector);
 
 // Opens the bar's menu where the bar has one.
 async function openMenu(page) {
@@ -166,7 +167,7 @@ describe('the help speaks of what the device has', () => {
     test(c.name, async () => {
       const { page } = await openAt(c.viewport, 'compare=1');
       await page.waitForSelector('#compare-hint', { timeout: 10000 });
-      const help = await page.$eval('#help', (element) => element.textContent);
+      const help = await page.$eval('#files-note', (element) => element.textContent);
       const hint = await page.$eval('#compare-hint', (element) => element.textContent);
       for (const words of [help, hint]) {
         assert.equal(Keys.test(words), c.keys, words);
