@@ -1,15 +1,14 @@
-// Whether the page is used with no keys: a touch screen and no mouse or pen
-// that hovers, as the browser tells it ((hover: none) and (pointer: coarse),
-// the same query the stylesheet asks), and the help line's words for it.
-const noKeysQuery = matchMedia('(hover: none) and (pointer: coarse)');
+// Whether the page is used with no keys, as the browser tells it: a touch
+// screen the main pointer, and no mouse or pen that hovers ((hover: none)
+// and (pointer: coarse)); and the help line's words for it. The stylesheet
+// sizes the targets for any coarse pointer.
+const noKeys = matchMedia('(hover: none) and (pointer: coarse)');
 
-export const noKeys = () => noKeysQuery.matches;
-
-// Calls `show` now and whenever the answer changes (a tablet's keyboard
-// taken off, say).
+// Calls `show` with the answer now and whenever it changes (a mouse
+// plugged into a tablet, say).
 export function watchKeys(show) {
-  show(noKeys());
-  noKeysQuery.addEventListener('change', () => show(noKeys()));
+  show(noKeys.matches);
+  noKeys.addEventListener('change', () => show(noKeys.matches));
 }
 
 const TouchHelp = 'Pause pauses, and while paused Step shows one frame at a time; Circles, ' +
