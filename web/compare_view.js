@@ -2,6 +2,7 @@
 // line saying where the tests disagree and its hint, laid out as large as
 // the stage allows.
 import { ComparedPrograms as Programs, PageHeight, PageWidth, ProgramTitles } from './constants.js';
+import { watchKeys } from './touch.js';
 
 // The view's elements, made once, inside the stage.
 export function makeView(stage) {
@@ -33,8 +34,13 @@ export function makeView(stage) {
   line.setAttribute('role', 'status');
   const hint = document.createElement('p');
   hint.id = 'compare-hint';
-  hint.textContent = 'Both are paused at that frame: Step (Right) shows the next ones, Resume (Space) goes on, ' +
-    'and Collisions (X) shows what each test found.';
+  watchKeys((touch) => {
+    hint.textContent = touch
+      ? 'Both are paused at that frame: Step shows the next ones, Resume goes on, ' +
+        'and Collisions shows what each test found.'
+      : 'Both are paused at that frame: Step (Right) shows the next ones, Resume (Space) goes on, ' +
+        'and Collisions (X) shows what each test found.';
+  });
   view.append(screens, line, hint);
   stage.prepend(view);
   return { view, screens, canvases, line, hint };

@@ -1,11 +1,13 @@
-// The page's controls: the bar's buttons, the program list, the overlays'
-// checkboxes, the file input and dropped files, and the page's own keys (F,
-// F11 or Alt+Enter for full screen, Enter or a click to start again once a
-// run is over).
+// The page's controls: the bar's buttons, its menu on a small screen, the
+// program list, the overlays' checkboxes, the file input and dropped
+// files, the help line's words, and the page's own keys (F, F11 or
+// Alt+Enter for full screen, Enter or a click to start again once a run is
+// over).
 import { ProgramTitles, Programs, Right, Space } from './constants.js';
 import { copyLink, downloadScene } from './links.js';
 import { toggleFullscreen } from './stage.js';
 import { stopped } from './status.js';
+import { showHelp } from './touch.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -53,6 +55,20 @@ export function wireControls(page) {
     if (stopped()) runner.again();
     else view.focus();
   });
+  // On a small screen the bar shows the program, Pause, Step and Menu, and
+  // Menu the rest (the stylesheet decides); a button among the rest closes
+  // it again, the overlays' boxes do not, so that several can be ticked.
+  const bar = byId('bar');
+  const menu = byId('menu');
+  const showMenu = (open) => {
+    bar.classList.toggle('open', open);
+    menu.setAttribute('aria-expanded', String(open));
+  };
+  menu.addEventListener('click', () => showMenu(!bar.classList.contains('open')));
+  bar.addEventListener('click', (event) => {
+    if (event.target.closest('button.more')) showMenu(false);
+  });
+  showHelp();
   byId('fullscreen').addEventListener('click', fullscreen);
   byId('pause').addEventListener('click', () => press(Space));
   byId('step').addEventListener('click', () => press(Right));
