@@ -544,10 +544,6 @@ std::string CountAsWritten(const PolygonInput& input, bool withDigitsPast) {
     return text + " (" + value + ")";
 }
 
-}  // namespace
-
-namespace {
-
 // The byte a read failed on, named where a user may not see it: a comma
 // (numbers written as 1,2) or a zero byte (text of two bytes a character).
 std::string StopNamed(const PolygonInput& input) {
