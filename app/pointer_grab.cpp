@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/circle.h"
+#include "scene/border_lines.h"
 #include "scene/edge.h"
 #include "scene/node_list.h"
 #include "scene/polygon.h"
@@ -81,6 +82,44 @@ class Polygon* AtPlace(World& world, int place) {
     return found;
 }
 
+// One axis of the held polygon's step: wanted, the whole step the pointer
+// asks for from at (where the frame's motion left the circle's centre), cut
+// so that the circle stops where it meets the axis's border line low or
+// high, and the bounce, which turns back every frame a circle reaching a
+// line, leaves it alone once let go. A centre that was past a line already
+// at before (where it was as the frame began) moves only inward on the
+// axis, never jumping. A circle wider than the gap between the two lines
+// has no place short of both: it is not held back. reaches(centre, line)
+// is the bounce's own test, whose rounding decides the last pixel.
+template <typename Reaches>
+double AxisStep(double at, double before, double wanted, double radius, double low, double high,
+                Reaches reaches) {
+    const double least = low + radius;  // the centres short of both lines
+    const double most = high - radius;
+    if (!(least <= most)) {
+        return wanted;
+    }
+    const bool pastLow = before < least;
+    const bool pastHigh = before > most;
+    double step = wanted;
+    if (at + step < (pastLow ? before : least)) {
+        step = std::ceil((pastLow ? before : least) - at);
+    }
+    if (at + step > (pastHigh ? before : most)) {
+        step = std::floor((pastHigh ? before : most) - at);
+    }
+    for (int pixel = 0; pixel < 2; ++pixel) {
+        bool lowReached = !pastLow && reaches(at + step, low);
+        bool highReached = !pastHigh && reaches(at + step, high);
+        if (!lowReached && !highReached) {
+            return step;
+        }
+        step += lowReached ? 1 : -1;
+    }
+    // Only centres far off the page round so coarsely: it stays put.
+    return std::round(before - at);
+}
+
 }  // namespace
 
 void PointerGrab::BeforeUpdate(World& world, const PagePointer& pointer) {
@@ -94,6 +133,9 @@ void PointerGrab::BeforeUpdate(World& world, const PagePointer& pointer) {
     }
     if (!pointer.held) {
         place_ = 0;
+    }
+    if (class Polygon* polygon = place_ != 0 ? AtPlace(world, place_) : nullptr) {
+        before_ = *polygon->boundingCircle->centre;
     }
 }
 
@@ -111,7 +153,15 @@ void PointerGrab::AfterUpdate(World& world) {
     // additions that moved it.
     Vec2 step(std::round(centreAt_.x + (pointer_.x - pressedAt_.x) - centre.x),
               std::round(centreAt_.y + (pointer_.y - pressedAt_.y) - centre.y));
-    if (!std::isfinite(step.x) || !std::isfinite(step.y) || (step.x == 0 && step.y == 0)) {
+    if (!std::isfinite(step.x) || !std::isfinite(step.y)) {
+        return;
+    }
+    const double r = polygon->boundingCircle->radius;
+    step.x = AxisStep(centre.x, before_.x, step.x, r, LeftLine, RightLine,
+                      [r](double x, double line) { return ReachesLineX(Vec2(x, 0), r, line); });
+    step.y = AxisStep(centre.y, before_.y, step.y, r, TopLine, BottomLine,
+                      [r](double y, double line) { return ReachesLineY(Vec2(0, y), r, line); });
+    if (step.x == 0 && step.y == 0) {
         return;
     }
     world.Shift(place_, step);

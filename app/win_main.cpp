@@ -2,6 +2,7 @@
 // runs one frame per pass, start-up and shutdown.
 #include <new>
 #include <string>
+#include <vector>
 
 #include "accel/acceleration.h"
 #include "accel/speed_settings.h"
@@ -75,11 +76,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int AppStartup() {
     std::string refusal;
-    world = HeapNew<World>(PolygonFolder(), &refusal);
+    std::vector<std::string> warnings;
+    world = HeapNew<World>(PolygonFolder(), &refusal, &warnings);
     Accelerate(*world);
     if (!refusal.empty()) {
         ReportFailure(PolygonRefusalLine(refusal));
         return 0;
+    }
+    // A file taken that is not what its user meant, said once, at start.
+    for (const std::string& warning : warnings) {
+        ShowWarningLine(ProgramName, warning.c_str());
     }
     exploration.overlays.Start(*world, exploration.watchers, ProgramName,
                                BoundingCircleColour != 0);

@@ -2,7 +2,8 @@
 // not refused, its bounding circle, a few moves and its drawing into a
 // guarded page. Files declaring more than FuzzVertexLimit vertices (but
 // not more than the reader takes) are skipped. Besides the sanitizers,
-// the outline and the vertex list must agree with the count the file gave.
+// the outline and the vertex list must agree with the count the file gave,
+// and the words for a refused or short file with what the reader found.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +71,25 @@ void CheckPolygon(const Polygon& polygon, const PolygonInput& input) {
     }
 }
 
+// What a refusal or a short file's warning says, made for every input: a
+// file is refused or told short, never both, and a byte named as where a
+// read stopped lies within the input.
+void CheckWords(const PolygonInput& input, size_t size) {
+    std::string refusal = DescribeRefusal(input);
+    std::string warning = DescribeShortFile(input);
+    if ((input.refusal != PolygonRefusal::None) != !refusal.empty()) {
+        Fail("a refusal without words, or words without a refusal");
+    }
+    if (!refusal.empty() && !warning.empty()) {
+        Fail("a refused file is also told short");
+    }
+    if (input.stopByte != PolygonInput::NoStop &&
+        (input.stopOffset < 1 || static_cast<uint64_t>(input.stopOffset) > size ||
+         input.stopLine < 1 || input.stopLine > input.stopOffset)) {
+        Fail("the stop is outside the input");
+    }
+}
+
 GuardedPage& Page() {
     static GuardedPage page;
     return page;
@@ -86,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PolygonInput input(stream);
     Polygon polygon(input, 1, -1);
     CheckPolygon(polygon, input);
+    CheckWords(input, size);
     if (input.refusal != PolygonRefusal::None) {
         return 0;
     }

@@ -5,3 +5,7 @@
 // where the user may have no standard error to read (a Windows program
 // started from its icon, a web page), also shown where they look.
 void ShowFailureMessage(const char* program, const char* line);
+
+// One line, "program: line", on standard error where the program has one,
+// for something the user should know that does not stop the program.
+void ShowWarningLine(const char* program, const char* line);

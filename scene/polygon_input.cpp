@@ -114,9 +114,15 @@ PolygonInput::PolygonInput()
       countText(),
       countTaken(0),
       countSaturated(false),
+      coordinatesTaken(0),
+      stopByte(NoStop),
+      stopOffset(0),
+      stopLine(0),
       stream(nullptr),
       position(0),
       limit(0),
+      chunkStart(0),
+      linesPassed(0),
       ended(false),
       atStart(false) {}
 
@@ -136,6 +142,15 @@ void PolygonInput::ReadStart() {
     } else if ((Peek(0) == 0xFF && Peek(1) == 0xFE) || (Peek(0) == 0xFE && Peek(1) == 0xFF)) {
         failed = true;
         utf16 = true;
+    }
+}
+
+void PolygonInput::NoteStop() {
+    int c = Peek(0);
+    if (c != EndOfData) {
+        stopByte = c;
+        stopOffset = chunkStart + position + 1;
+        stopLine = linesPassed + 1;
     }
 }
 
@@ -173,6 +188,7 @@ bool PolygonInput::Refill() {
     // The characters looked at but not taken move to the front.
     int kept = limit - position;
     std::memmove(chunk, chunk + position, static_cast<size_t>(kept));
+    chunkStart += position;
     position = 0;
     limit = kept;
     if (ended) {
@@ -254,6 +270,7 @@ void PolygonInput::ReadCount(int32_t& target) {
     if (!sawDigit) {
         failed = true;
         target = 0;
+        NoteStop();
         return;
     }
     KeepCountText(length, base);
@@ -336,6 +353,7 @@ bool PolygonInput::SkipWhitespace() {
     // What the chunk holds is skipped without the look-ahead's tests: no
     // space is the byte that ends the data.
     while (position < limit && IsSpace(static_cast<unsigned char>(chunk[position]))) {
+        linesPassed += chunk[position] == '\n' ? 1 : 0;
         ++position;
     }
     if (position < limit && chunk[position] != TextEndByte) {
@@ -346,6 +364,7 @@ bool PolygonInput::SkipWhitespace() {
 
 bool PolygonInput::SkipWhitespaceSlowly() {
     while (IsSpace(Peek(0))) {
+        linesPassed += Peek(0) == '\n' ? 1 : 0;
         Take();
     }
     if (Peek(0) == EndOfData) {
@@ -380,13 +399,16 @@ void PolygonInput::ReadCoordinate(float& target) {
         failed = true;
         if (length > 0) {
             target = 0;
+            ++coordinatesTaken;
         }
+        NoteStop();
         return;
     }
     if (length >= CoordinateLimit) {
         failed = true;
         return;
     }
+    ++coordinatesTaken;
     if (!scan.hasExponent && scan.digits <= (uint64_t{1} << 53)) {
         // What DecimalInOneOperation gives for this text: at most 19
         // digits, so the power of ten is exact.
@@ -522,7 +544,41 @@ std::string CountAsWritten(const PolygonInput& input, bool withDigitsPast) {
     return text + " (" + value + ")";
 }
 
+// The byte a read failed on, named where a user may not see it: a comma
+// (numbers written as 1,2) or a zero byte (text of two bytes a character).
+std::string StopNamed(const PolygonInput& input) {
+    if (input.stopByte == ',') {
+        return "a comma where a number was expected (line " + std::to_string(input.stopLine) +
+               "); numbers are separated by spaces";
+    }
+    if (input.stopByte == 0) {
+        return "a zero byte at byte " + std::to_string(input.stopOffset) +
+               ": is it UTF-16? save it as plain text";
+    }
+    return "";
+}
+
 }  // namespace
+
+std::string DescribeShortFile(const PolygonInput& input) {
+    int64_t named = input.refusedCount;
+    int64_t taken = input.coordinatesTaken;
+    if (input.refusal != PolygonRefusal::None || taken >= 2 * named) {
+        return "";
+    }
+    std::string line = std::to_string(named) + " vertices named, " + std::to_string(taken / 2) +
+                       " read" + (taken % 2 != 0 ? " and an x" : "");
+    if (input.stopByte == ',') {
+        line += ", stopped by a comma on line " + std::to_string(input.stopLine);
+    } else if (input.stopByte == 0) {
+        line += ", stopped by a zero byte at byte " + std::to_string(input.stopOffset);
+    }
+    if (taken % 2 == 0) {
+        return line + "; the last one repeated";
+    }
+    return line +
+           (taken + 1 == 2 * named ? "; the last y repeated" : "; the last x and y repeated");
+}
 
 std::string DescribeRefusal(const PolygonInput& input) {
     switch (input.refusal) {
@@ -535,7 +591,7 @@ std::string DescribeRefusal(const PolygonInput& input) {
         case PolygonRefusal::NoCount:
             return "no vertex count";
         case PolygonRefusal::CountNotANumber:
-            return "the vertex count is not a number";
+            return StopNamed(input).empty() ? "the vertex count is not a number" : StopNamed(input);
         case PolygonRefusal::CountBelowOne:
             return "vertex count " + CountAsWritten(input, false) + " is below 1";
         case PolygonRefusal::CountAboveLimit:
@@ -544,7 +600,7 @@ std::string DescribeRefusal(const PolygonInput& input) {
         case PolygonRefusal::WrittenInUtf16:
             return "written in UTF-16; save it as plain text (ASCII or UTF-8)";
         case PolygonRefusal::NoFirstVertex:
-            return "no x and y for the first vertex";
+            return StopNamed(input).empty() ? "no x and y for the first vertex" : StopNamed(input);
     }
     return "";
 }

@@ -75,6 +75,17 @@ class PolygonInput {
     int countTaken;
     // The count's value was cut to 32 bits.
     bool countSaturated;
+    // The coordinates the reads gave a value (a sign or a point alone
+    // gives 0): fewer than twice the count, and the polygon's last
+    // vertices repeat what was read last.
+    int32_t coordinatesTaken;
+    // Where a read failed on a character that begins no number, rather
+    // than at the data's end: the byte (0 to 255), or NoStop; its place in
+    // the file and its line, both from 1.
+    static constexpr int NoStop = -1;
+    int stopByte;
+    int64_t stopOffset;
+    int64_t stopLine;
 
   private:
     PolygonInput();
@@ -93,6 +104,9 @@ class PolygonInput {
     void Take() { ++position; }
     // Passes over a UTF-8 byte order mark, or fails on a UTF-16 one.
     void ReadStart();
+    // Notes the next character as the one a read failed on, unless it is
+    // the data's end.
+    void NoteStop();
     // Takes the count's next character, kept in countText, and counts it.
     void TakeCountCharacter(int& length);
     // Ends the count's text for a refusal; length is what was taken.
@@ -109,18 +123,27 @@ class PolygonInput {
 
     std::istream* stream;
     // The data taken from the stream and not yet read: chunk[position] up
-    // to chunk[limit].
+    // to chunk[limit]; chunk[0] is the file's byte chunkStart (from 0).
     char chunk[4096];
     int position;
     int limit;
+    int64_t chunkStart;
+    // The line breaks passed over so far.
+    int64_t linesPassed;
     // The stream has nothing more to give.
     bool ended;
     // No read has looked at the data yet.
     bool atStart;
 };
 
-// The reason in words a user understands, e.g. "no vertex count".
+// The reason in words a user understands, e.g. "no vertex count"; a count
+// or first vertex that is a comma or a zero byte is named as such.
 std::string DescribeRefusal(const PolygonInput& input);
+
+// For a polygon read whose file gave fewer coordinates than its count
+// names, what the reader did, e.g. "4 vertices named, 3 read; the last one
+// repeated"; empty for any other read.
+std::string DescribeShortFile(const PolygonInput& input);
 
 // The decimal text of a coordinate (no surrounding characters) as the
 // single-precision value a polygon holds.

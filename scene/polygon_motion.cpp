@@ -1,19 +1,10 @@
 // A polygon's motion, collision response and drawing, run every frame.
 #include <cmath>
 
+#include "scene/border_lines.h"
 #include "scene/collision_test.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
-
-namespace {
-
-// The border lines of the bounce, 5 pixels inside the 640 x 480 screen.
-constexpr double TopLine = 5.0;
-constexpr double BottomLine = 475.0;
-constexpr double LeftLine = 5.0;
-constexpr double RightLine = 635.0;
-
-}  // namespace
 
 bool Polygon::Collide(Polygon& other) {
     if (&other == this || !PolygonsCollide(*this, other)) {
@@ -44,10 +35,10 @@ void Polygon::Translate(const Vec2& by) {
 void Polygon::Bounce() {
     const Vec2& c = *boundingCircle->centre;
     double r = boundingCircle->radius;
-    bool vertical = c.Distance(Vec2(c.x, TopLine)) < r;
-    vertical = (c.Distance(Vec2(c.x, BottomLine)) < r) || vertical;
-    bool horizontal = c.Distance(Vec2(LeftLine, c.y)) < r;
-    horizontal = (c.Distance(Vec2(RightLine, c.y)) < r) || horizontal;
+    bool vertical = ReachesLineY(c, r, TopLine);
+    vertical = ReachesLineY(c, r, BottomLine) || vertical;
+    bool horizontal = ReachesLineX(c, r, LeftLine);
+    horizontal = ReachesLineX(c, r, RightLine) || horizontal;
     if (horizontal) {
         velocity->x = velocity->x * -1.0;
     }

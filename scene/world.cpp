@@ -48,10 +48,13 @@ void PlaceVelocity(int place, int32_t& x, int32_t& y) {
     y = Velocities[place - 1].y;
 }
 
-World::World(const char* directory, std::string* refusal)
+World::World(const char* directory, std::string* refusal, std::vector<std::string>* warnings)
     : acceleration(nullptr), observer(nullptr) {
     if (refusal != nullptr) {
         refusal->clear();
+    }
+    if (warnings != nullptr) {
+        warnings->clear();
     }
     // All eight stay open together, as inputs the polygons read from.
     std::ifstream streams[PolygonCount];
@@ -72,7 +75,14 @@ World::World(const char* directory, std::string* refusal)
             for (int j = 0; j < count; ++j) {
                 delete made[j];
             }
+            if (warnings != nullptr) {
+                warnings->clear();
+            }
             return;
+        }
+        std::string shortFile = DescribeShortFile(input);
+        if (warnings != nullptr && !shortFile.empty()) {
+            warnings->push_back(FileName(directory, i) + ": " + shortFile);
         }
     }
     for (Polygon* polygon : made) {

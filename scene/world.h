@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "scene/node_list.h"
 
@@ -32,9 +33,13 @@ class World {
     // or empty), opened for reading only: a missing file is never created.
     // When a file gives no polygon, the World holds none, and refusal (when
     // given) receives one line naming the file and the reason, for example
-    // "poly3.txt: no vertex count"; it is left empty otherwise. It runs
-    // the plain way until given an acceleration.
-    explicit World(const char* directory = nullptr, std::string* refusal = nullptr);
+    // "poly3.txt: no vertex count"; it is left empty otherwise. warnings
+    // (when given) receives a line for each file taken that gave fewer
+    // numbers than its count names, such as "poly3.txt: 4 vertices named,
+    // 3 read; the last one repeated", for the caller to show; none when a
+    // file is refused. It runs the plain way until given an acceleration.
+    explicit World(const char* directory = nullptr, std::string* refusal = nullptr,
+                   std::vector<std::string>* warnings = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

@@ -141,11 +141,15 @@ int main(int argc, char** argv) {
     if (options.dir.empty()) {
         options.dir = ".";
     }
-    World world(options.dir.c_str(), &refusal);
+    std::vector<std::string> warnings;
+    World world(options.dir.c_str(), &refusal, &warnings);
     Accelerate(world);
     if (!refusal.empty()) {
         std::fprintf(stderr, "%s: %s\n", ToolName, refusal.c_str());
         return 1;
+    }
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, warning.c_str());
     }
     std::ofstream raw;
     if (!options.raw.empty()) {

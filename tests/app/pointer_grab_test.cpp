@@ -1,7 +1,7 @@
 // The mouse carrying a polygon: what a press picks up, the polygon held
-// following the pointer by whole pixels (paused too), going on once let go,
-// collisions still reversing it, and the same with the acceleration layer
-// as without.
+// following the pointer by whole pixels (paused too), stopping where its
+// circle meets a border line, going on once let go, collisions still
+// reversing it, and the same with the acceleration layer as without.
 #include "app/pointer_grab.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accel/acceleration.h"
+#include "scene/border_lines.h"
 #include "scene/scene_observer.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/accel_twin.h"
@@ -194,6 +195,168 @@ TEST_F(PointerGrabFrames, CollisionsStillReverseTheHeldPolygon) {
     }
     EXPECT_GT(reversals.collisions, 0);
     world->observer = nullptr;
+}
+
+// Where a drag toward the borders leaves the held polygon's circle on each
+// axis: short of the lines, following the pointer, or stopped at the first
+// whole pixel where it reaches neither.
+enum class Axis { Follows, AtLow, AtHigh };
+
+struct BorderDragCase {
+    const char* what;
+    int x;  // where the pointer goes from (320, 80), inside polygon 3
+    int y;
+    Axis alongX;
+    Axis alongY;
+};
+
+const BorderDragCase BorderDragCases[] = {
+    {"short of every line", 330, 40, Axis::Follows, Axis::Follows},
+    {"past the top line", 320, 2, Axis::Follows, Axis::AtLow},
+    {"past the bottom line", 320, 478, Axis::Follows, Axis::AtHigh},
+    {"past the left line", 2, 200, Axis::AtLow, Axis::Follows},
+    {"past the right line", 638, 200, Axis::AtHigh, Axis::Follows},
+    {"into the top right corner", 638, 2, Axis::AtHigh, Axis::AtLow},
+};
+
+// Whether the centre is where the case's axis wants it: wanted, where the
+// pointer put it; for a stop, clear of the line, and within reach of it a
+// pixel further.
+bool OnAxis(Axis axis, double centre, double wanted, double radius, bool isX, double low,
+            double high) {
+    auto reaches = [&](double at, double line) {
+        return isX ? ReachesLineX(Vec2(at, 0), radius, line)
+                   : ReachesLineY(Vec2(0, at), radius, line);
+    };
+    switch (axis) {
+        case Axis::Follows:
+            return centre == wanted;
+        case Axis::AtLow:
+            return !reaches(centre, low) && reaches(centre - 1, low) && centre > wanted;
+        case Axis::AtHigh:
+            return !reaches(centre, high) && reaches(centre + 1, high) && centre < wanted;
+    }
+    return false;
+}
+
+// The reversals the World told of for one place, by axis.
+class BouncesOf : public SceneObserver {
+  public:
+    explicit BouncesOf(int place) : place_(place) {}
+    int x = 0;
+    int y = 0;
+    void Collided(int, int) override {}
+    void Reversed(int place, char axis) override {
+        if (place == place_) {
+            ++(axis == 'x' ? x : y);
+        }
+    }
+
+  private:
+    int place_;
+};
+
+// One frame as the shell runs it: the grab, the World's update (unless
+// paused), the grab again.
+void GrabFrame(World& world, PointerGrab& grab, int x, int y, bool held, bool pressed,
+               bool paused = false) {
+    PagePointer pointer;
+    pointer.x = x;
+    pointer.y = y;
+    pointer.held = held;
+    pointer.pressed = pressed;
+    grab.BeforeUpdate(world, pointer);
+    if (!paused) {
+        world.Update();
+    }
+    grab.AfterUpdate(world);
+}
+
+// The user's report: a polygon dropped past a border line turned back every
+// frame where it lay. Dropped at a line, it now bounces off it once at most
+// and moves on.
+TEST(PointerGrabBorders, DragStopsWhereTheCircleMeetsABorderLine) {
+    ScratchDir dir;
+    WriteFixture(dir);
+    for (const BorderDragCase& c : BorderDragCases) {
+        SCOPED_TRACE(c.what);
+        World world(dir.str().c_str());
+        Accelerate(world);
+        PointerGrab grab;
+        GrabFrame(world, grab, 320, 80, true, true);
+        Vec2 c0 = Centre(world, 3);
+        for (int frame = 0; frame < 3; ++frame) {
+            GrabFrame(world, grab, c.x, c.y, true, false);
+        }
+        const double r = At(world, 3).boundingCircle->radius;
+        Vec2 held = Centre(world, 3);
+        EXPECT_TRUE(OnAxis(c.alongX, held.x, c0.x + (c.x - 320), r, true, LeftLine, RightLine))
+            << "x " << held.x;
+        EXPECT_TRUE(OnAxis(c.alongY, held.y, c0.y + (c.y - 80), r, false, TopLine, BottomLine))
+            << "y " << held.y;
+        BouncesOf bounces(3);
+        world.observer = &bounces;
+        for (int frame = 0; frame < 30; ++frame) {
+            GrabFrame(world, grab, c.x, c.y, false, false);
+        }
+        EXPECT_LE(bounces.x, 1);
+        EXPECT_LE(bounces.y, 1);
+        world.observer = nullptr;
+    }
+}
+
+struct PlacedDragCase {
+    const char* what;
+    const char* polygon;  // polygon 1's file; it is pressed at its centre
+    // Pointer moves from the press, one a frame, and where each leaves the
+    // circle's centre, from where it was pressed.
+    struct Step {
+        int pointerX;
+        int pointerY;
+        double centreX;
+        double centreY;
+    };
+    std::vector<Step> steps;
+};
+
+// Paused, so that only the drag moves the polygon.
+const PlacedDragCase PlacedDragCases[] = {
+    // A circle of radius 240.8 is taller than the 470 pixels between the
+    // top and bottom lines: no place is short of both, and it is not held
+    // back on y; 320 - 74 = 246 is the first whole pixel clear of the left
+    // line, 320 + 74 of the right one.
+    {"a circle taller than the page",
+     "4 300 0 340 0 340 480 300 480",
+     {{0, -30, 0, -30}, {0, 200, 0, 200}, {-100, 0, -74, 0}, {100, 0, 74, 0}}},
+    // A square whose circle (centre 20, 220, radius 28.3) reaches past the
+    // left line where it is picked up: it never goes further out nor jumps,
+    // it moves inward on x as far as the pointer, and once clear of the line
+    // it stops there again (34 - 20 is the first whole pixel clear of it).
+    {"a circle picked up past the left line",
+     "4 0 200 40 200 40 240 0 240",
+     {{-10, 5, 0, 5}, {5, 5, 5, 5}, {2, 5, 5, 5}, {40, 0, 40, 0}, {-30, 0, 14, 0}}},
+};
+
+TEST(PointerGrabBorders, DragOfACircleThatCannotBeShortOfTheLines) {
+    for (const PlacedDragCase& c : PlacedDragCases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        WriteFixture(dir);
+        dir.Write("poly1.txt", std::string(c.polygon) + "\n");
+        World world(dir.str().c_str());
+        Accelerate(world);
+        PointerGrab grab;
+        Vec2 c0 = Centre(world, 1);
+        int px = static_cast<int>(c0.x);
+        int py = static_cast<int>(c0.y);
+        GrabFrame(world, grab, px, py, true, true, true);
+        ASSERT_EQ(grab.held(), 1);
+        for (const PlacedDragCase::Step& step : c.steps) {
+            GrabFrame(world, grab, px + step.pointerX, py + step.pointerY, true, false, true);
+            EXPECT_EQ(Centre(world, 1).x, c0.x + step.centreX) << step.pointerX;
+            EXPECT_EQ(Centre(world, 1).y, c0.y + step.centreY) << step.pointerY;
+        }
+    }
 }
 
 // A drag with a collision in it, then the polygon let go: the same bits

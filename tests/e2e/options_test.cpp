@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -306,6 +307,47 @@ TEST(StartRefused, MissingPolygonFileIsOneLineAndLeavesTheFolderAsItWas) {
                                        "record into a new or empty folder\n"
                                      : ": poly3.txt: cannot open: No such file or directory\n"));
         EXPECT_EQ(Snapshot(folders.work), before);
+    }
+}
+
+// A file the reader takes but its user may not have meant: a short one runs,
+// told in one line on stderr; one with commas or zero bytes for spaces is
+// refused by naming them. The programs and the simulation tools alike.
+TEST(StartRefused, AShortFileIsToldAndACommaOrZeroByteIsNamed) {
+    struct Case {
+        const char* what;
+        std::string poly3;
+        int status;
+        std::string line;  // after "program: "
+    };
+    const Case cases[] = {
+        {"a vertex short", "4\n100 100\n150 100\n150 150\n", 0,
+         "poly3.txt: 4 vertices named, 3 read; the last one repeated"},
+        {"commas", "3 1,2 3,4 5,6", 1,
+         "poly3.txt: a comma where a number was expected (line 1); numbers are separated by "
+         "spaces"},
+        {"UTF-16 with no mark", std::string("3\0 \0001\0 \0002\0", 10), 1,
+         "poly3.txt: a zero byte at byte 2: is it UTF-16? save it as plain text"},
+    };
+    struct Entry {
+        const char* program;
+        std::string name;
+        std::vector<std::string> arguments;
+        const char* folder;  // the tools name the working folder
+    };
+    const Entry entries[] = {
+        {Program, ProgramName, {"--capture", "frames", "--frames", "3"}, ""},
+        {SIM_EDGES, "polyhit-sim-edges", {"--raw", "out.raw", "--frames", "3"}, "./"},
+    };
+    for (const Case& c : cases) {
+        for (const Entry& entry : entries) {
+            SCOPED_TRACE(std::string(c.what) + ", " + entry.name);
+            Folders folders;
+            std::ofstream(folders.work / "poly3.txt", std::ios::binary) << c.poly3;
+            e2e::Result run = folders.Run(entry.arguments, {}, entry.program);
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_EQ(run.err, entry.name + ": " + entry.folder + c.line + "\n");
+        }
     }
 }
 

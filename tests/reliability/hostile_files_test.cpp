@@ -152,13 +152,16 @@ const HostileFile Rows[] = {
             "no x and y for the first vertex"),
     Runs("TextEndAfterTwoVertices", Text("3 10 10 50 10\x1A 30 40"), 3),
     // NUL bytes.
-    Refused("OnlyNulBytes", Text("\0\0\0\0"s), "the vertex count is not a number"),
-    Refused("NulAfterTheCount", Text("3\0 10 10 50 10 30 40"s), "no x and y for the first vertex"),
+    Refused("OnlyNulBytes", Text("\0\0\0\0"s),
+            "a zero byte at byte 1: is it UTF-16? save it as plain text"),
+    Refused("NulAfterTheCount", Text("3\0 10 10 50 10 30 40"s),
+            "a zero byte at byte 2: is it UTF-16? save it as plain text"),
     Runs("NulAfterTheFirstVertex", Text("3 10 10\0 50 10 30 40"s), 3),
     Runs(
         "TenMegabytesOfNulAfterTheVertices",
         [] { return "3 10 10 50 10 30 40"s + std::string(TenMegabytes, '\0'); }, 3),
-    LinkRefused("LinkToDevZero", "/dev/zero", "the vertex count is not a number"),
+    LinkRefused("LinkToDevZero", "/dev/zero",
+                "a zero byte at byte 1: is it UTF-16? save it as plain text"),
     LinkRefused("LinkToDevNull", "/dev/null", "no vertex count"),
     // Ten megabytes of digits, of whitespace.
     Refused(

@@ -441,6 +441,57 @@ TEST(PolygonInput, ReadsTheSameWhereverTheDataIsCut) {
     }
 }
 
+// Where a read fails on a character that begins no number, for a refusal
+// or warning to name: the byte, its place in the file and its line, each
+// from 1, the same past the first chunk of 4096 and from a stream giving a
+// character at a time; nothing at the data's end. The reads are a count
+// and then coordinates until one fails.
+TEST(PolygonInput, NotesWhereAReadStoppedOnACharacter) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int byte;  // PolygonInput::NoStop for none
+        int64_t offset;
+        int64_t line;
+    };
+    const int None = PolygonInput::NoStop;
+    const std::vector<Case> cases = {
+        {"a comma after an x", "3 1,2", ',', 4, 1},
+        {"a comma for the count", ",3 1 2", ',', 1, 1},
+        {"a comma after a sign", "3 1 -,2", ',', 6, 1},
+        {"a comma on the fourth line", "3\r\n1 2\n\n3,4", ',', 10, 4},
+        {"UTF-16 little-endian with no mark", "3\0 \0001\0"s, 0, 2, 1},
+        {"UTF-16 big-endian with no mark", "\0003\0 "s, 0, 1, 1},
+        {"another character", "2 1 2 x", 'x', 7, 1},
+        {"past the first chunk", "2" + std::string(5000, '\n') + "1 ,", ',', 5004, 5001},
+        {"the data's end", "2 1 2 3", None, 0, 0},
+        {"a sign at the data's end", "2 1 2 -", None, 0, 0},
+        {"the text end byte", "2 1 2\x1A,", None, 0, 0},
+        {"a number too long", "2 " + std::string(25, '7') + ",", None, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream whole(c.text);
+        TrickleBuffer trickle(c.text);
+        std::istream trickling(&trickle);
+        for (std::istream* stream : {static_cast<std::istream*>(&whole), &trickling}) {
+            PolygonInput input(*stream);
+            int32_t count = 0;
+            input.ReadCount(count);
+            float coordinate = 0;
+            for (int i = 0; i < 8 && !input.failed; ++i) {
+                input.ReadCoordinate(coordinate);
+            }
+            EXPECT_TRUE(input.failed);
+            EXPECT_EQ(input.stopByte, c.byte);
+            if (c.byte != None) {
+                EXPECT_EQ(input.stopOffset, c.offset);
+                EXPECT_EQ(input.stopLine, c.line);
+            }
+        }
+    }
+}
+
 // The start of the file: a UTF-8 byte order mark is passed over only
 // there, a UTF-16 one fails the first read; and the count's text as a
 // refusal names it, digits past the 15th included. Each read the same from

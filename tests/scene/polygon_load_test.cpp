@@ -192,6 +192,40 @@ TEST(PolygonLoad, SmallAndShortFilesGiveTheirOutlines) {
     }
 }
 
+// A file taken with fewer numbers than its count names: what the reader
+// did, in a line for its user; nothing for a file that gave them all.
+TEST(PolygonLoad, AShortFileIsToldHowItWasRead) {
+    struct Case {
+        std::string text;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"4 1 2\n3 4\n5 6\n", "4 vertices named, 3 read; the last one repeated"},
+        {"5 1 2 3 4 5 6", "5 vertices named, 3 read; the last one repeated"},
+        {"3 1 2 3 4 5", "3 vertices named, 2 read and an x; the last y repeated"},
+        {"4 1 2 3 4 5", "4 vertices named, 2 read and an x; the last x and y repeated"},
+        // A point or a sign alone is read as 0.
+        {"3 10 20 30 .", "3 vertices named, 2 read; the last one repeated"},
+        {"3 10 20 x 50 60", "3 vertices named, 1 read; the last one repeated"},
+        {"3 1 2\n3,4 5,6",
+         "3 vertices named, 1 read and an x, stopped by a comma on line 2; the last x and y "
+         "repeated"},
+        {"3 10 10\0 50 10 30 40"s,
+         "3 vertices named, 1 read, stopped by a zero byte at byte 8; the last one repeated"},
+        {"2 1 2 3 4\x1A 5 6", ""},
+        {"3 10 20 30 40 50 60 70", ""},
+        {"0x2 010 1e1 +5 -.5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Loaded loaded(c.text);
+        EXPECT_EQ(loaded.input.refusal, PolygonRefusal::None);
+        EXPECT_EQ(DescribeShortFile(loaded.input), c.said);
+    }
+    Loaded refused("3 1,2 3,4 5,6");
+    EXPECT_EQ(DescribeShortFile(refused.input), "");
+}
+
 TEST(PolygonLoad, StopsReadingAfterTheLastPair) {
     Loaded loaded("3 10 20 30 40 50 60 70 80");
     float next = 0;
@@ -409,6 +443,17 @@ TEST(PolygonLoad, RefusesFilesThatGiveNoPolygon) {
         {"1 5 -", PolygonRefusal::NoFirstVertex, "no x and y for the first vertex"},
         {"1 5 12345678901234567890", PolygonRefusal::NoFirstVertex,
          "no x and y for the first vertex"},
+        // A comma or a zero byte where a number should be is named.
+        {"3 1,2 3,4 5,6", PolygonRefusal::NoFirstVertex,
+         "a comma where a number was expected (line 1); numbers are separated by spaces"},
+        {"3\n\n1, 2", PolygonRefusal::NoFirstVertex,
+         "a comma where a number was expected (line 3); numbers are separated by spaces"},
+        {",3 1 2", PolygonRefusal::CountNotANumber,
+         "a comma where a number was expected (line 1); numbers are separated by spaces"},
+        {"3\0 \0001\0 \0002\0"s, PolygonRefusal::NoFirstVertex,
+         "a zero byte at byte 2: is it UTF-16? save it as plain text"},
+        {"\0003\0 \0001"s, PolygonRefusal::CountNotANumber,
+         "a zero byte at byte 1: is it UTF-16? save it as plain text"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.text);

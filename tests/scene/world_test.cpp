@@ -133,6 +133,30 @@ TEST_F(WorldFiles, BothListsHoldTheEightPolygonsInFileOrder) {
     }
 }
 
+// Files taken with fewer numbers than their counts name are told, one line
+// each, in place order and named as a refusal would name them; a refused
+// file leaves none, the refusal being the one line to show.
+TEST_F(WorldFiles, ShortFilesAreToldAndTheWorldRuns) {
+    WriteSpread();
+    Write(3, "4\n100 100\n150 100\n150 150\n");
+    Write(6, "3 300 300 340 300 320");
+    std::string refusal;
+    std::vector<std::string> warnings = {"left from before"};
+    {
+        World world(dir.str().c_str(), &refusal, &warnings);
+        EXPECT_EQ(refusal, "");
+        EXPECT_EQ(world.polygons.count, 8);
+        EXPECT_EQ(warnings,
+                  (std::vector<std::string>{
+                      PathOf(3) + ": 4 vertices named, 3 read; the last one repeated",
+                      PathOf(6) + ": 3 vertices named, 2 read and an x; the last y repeated"}));
+    }
+    Write(8, "0");
+    World refused(dir.str().c_str(), &refusal, &warnings);
+    EXPECT_EQ(refusal, PathOf(8) + ": vertex count 0 is below 1");
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
 // The folder may be given with or without a final slash, or left out for
 // the working directory.
 TEST_F(WorldFiles, ReadsFromTheGivenFolderOrTheWorkingDirectory) {
