@@ -81,8 +81,10 @@ void SetBackend(Backend* backend);
 Backend* ActiveBackend();
 
 // The folder the program reads its polygon files from, as the entry was
-// given it (--dir); empty: the working folder.
-void SetPolygonFolder(const std::string& folder);
+// given it (--dir); empty: the working folder, or the default polygons
+// where it holds none of the files. Returns the line that tells the user
+// which default polygons run, or "".
+std::string SetPolygonFolder(const std::string& folder);
 // What the entry was asked for the run: the overlays shown at start and
 // the events' file (empty: none).
 void SetRunRequests(unsigned overlays, const std::string& eventsFile);
