@@ -71,23 +71,29 @@ bool ParseOptions(int argc, char** argv, platform::Options& options, std::string
 }
 
 #ifdef POLYHIT_TOOL_PNG
+// False, with the reason on standard error, when the PNG folder holds an
+// earlier run's frames, which new ones would be mixed with: refused first,
+// as the programs' capture refuses it, before the polygons are read.
+bool PngFolderHoldsNoFrames(const std::string& folder) {
+    std::string refusal = image::FramesAlreadyThere(folder);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, refusal.c_str());
+        return false;
+    }
+    return true;
+}
+
 // The folder of the PNG frames, made when it is missing (one level, as
 // mkdir does); false, with the reason on standard error, when there is no
-// folder to write in, or it holds an earlier run's frames, which new ones
-// would be mixed with.
+// folder to write in.
 bool MakePngFolder(const std::string& folder) {
     struct stat info {};
     if (stat(folder.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode)) {
-            std::fprintf(stderr, "%s: %s: not a folder\n", ToolName, folder.c_str());
-            return false;
+        if (S_ISDIR(info.st_mode)) {
+            return true;
         }
-        std::string refusal = image::FramesAlreadyThere(folder);
-        if (!refusal.empty()) {
-            std::fprintf(stderr, "%s: %s\n", ToolName, refusal.c_str());
-            return false;
-        }
-        return true;
+        std::fprintf(stderr, "%s: %s: not a folder\n", ToolName, folder.c_str());
+        return false;
     }
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "%s: %s: %s\n", ToolName, folder.c_str(),
@@ -143,6 +149,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
         return 2;
     }
+#ifdef POLYHIT_TOOL_PNG
+    if (!options.png.empty() && !PngFolderHoldsNoFrames(options.png)) {
+        return 1;
+    }
+#endif
     std::string refusal;
 #ifdef POLYHIT_TOOL_DEFAULT_POLYGONS
     // As the programs: a missing --dir folder is named as such, and with

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", program.c_str(), POLYHIT_VERSION);
         return 0;
     }
-    std::string defaultsNote = platform::SetPolygonFolder(options.dir);
+    platform::SetPolygonFolder(options.dir, program);
     platform::SetRunRequests(options.show, options.events);
     std::unique_ptr<platform::Backend> backend;
     if (!options.capture.empty()) {
@@ -57,10 +57,6 @@ int main(int argc, char** argv) {
                                      options.frames, options.fps, program);
     }
     platform::SetBackend(backend.get());
-    // Once the run can start: a refused start says only why.
-    if (!defaultsNote.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), defaultsNote.c_str());
-    }
     static char commandLine[1] = {0};
     int status =
         WinMain(reinterpret_cast<HINSTANCE>(&commandLine), nullptr, commandLine, SW_SHOWDEFAULT);

@@ -7,6 +7,7 @@
 // that a frame's calls are the same whether or not the user may pause it.
 #include "platform/run_control.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/common/pause_state.h"
@@ -17,6 +18,7 @@ namespace {
 
 std::string polygonFolder;  // as given (--dir), or the default polygons
 std::string givenFolder;    // as given
+std::string defaultsNote;   // "program: ..." until told, or ""
 platform::PauseState pauseState;
 unsigned requestedOverlays = 0;
 std::string eventsFile;
@@ -25,12 +27,12 @@ std::string eventsFile;
 
 namespace platform {
 
-std::string SetPolygonFolder(const std::string& folder) {
+void SetPolygonFolder(const std::string& folder, const std::string& program) {
     givenFolder = folder;
     std::string note;
     std::string defaults = DefaultPolygonFolder(folder, note);
     polygonFolder = defaults.empty() ? folder : defaults;
-    return note;
+    defaultsNote = note.empty() ? "" : program + ": " + note;
 }
 
 void SetRunRequests(unsigned overlays, const std::string& events) {
@@ -41,6 +43,7 @@ void SetRunRequests(unsigned overlays, const std::string& events) {
 void ResetRunControl() {
     polygonFolder.clear();
     givenFolder.clear();
+    defaultsNote.clear();
     pauseState = PauseState();
     requestedOverlays = 0;
     eventsFile.clear();
@@ -48,7 +51,14 @@ void ResetRunControl() {
 
 }  // namespace platform
 
+// The default polygons are told of once, when the program first reads its
+// folder: a start refused before that (an option, the environment, the
+// capture's target) says only why.
 const char* PolygonFolder() {
+    if (!defaultsNote.empty()) {
+        std::fprintf(stderr, "%s\n", defaultsNote.c_str());
+        defaultsNote.clear();
+    }
     return polygonFolder.empty() ? nullptr : polygonFolder.c_str();
 }
 

@@ -147,17 +147,19 @@ TEST(SimTool, PngFolderThatCannotBeMadeIsOneLineAndStatusOne) {
 }
 
 // A folder holding an earlier run's frames is refused as the programs'
-// capture refuses it, naming the first of them, and left as it was; other
-// files are no reason to refuse.
+// capture refuses it, naming the first of them, before the polygons are
+// read, and left as it was; other files are no reason to refuse.
 TEST(SimTool, PngFolderHoldingFramesIsRefused) {
     struct Case {
         std::vector<std::string> present;  // made in this order
         const char* named;                 // null: not refused
+        const char* dir = POLYHIT_SOURCE_DIR "/data";
     };
     const Case cases[] = {
         {{"frame-00600.png", "frame-00599.png", "frame-00042.png", "frame-00005.png"},
          "frame-00005.png"},
         {{"frame-123456.png", "notes.txt"}, "frame-123456.png"},
+        {{"frame-00001.png"}, "frame-00001.png", "/nonexistent/polygons"},
         {{"notes.txt", "frame-00001.gif", "frame-x.png"}, nullptr},
     };
     for (const Case& c : cases) {
@@ -168,10 +170,10 @@ TEST(SimTool, PngFolderHoldingFramesIsRefused) {
         for (const std::string& name : c.present) {
             std::ofstream(folder / name) << "earlier run";
         }
-        ToolRun run = RunTool(
-            SIM_EDGES,
-            "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 5 --png '" + folder.string() + "'",
-            scratch);
+        ToolRun run =
+            RunTool(SIM_EDGES,
+                    std::string("--dir '") + c.dir + "' --frames 5 --png '" + folder.string() + "'",
+                    scratch);
         size_t count = 0;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             (void)entry;
