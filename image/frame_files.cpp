@@ -9,12 +9,9 @@
 
 namespace image {
 
-std::string FrameFileName(long frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05ld.png", frame);
-    return name;
-}
+namespace {
 
+// Whether name is one a run writes: "frame-", digits, ".png".
 bool IsFrameFileName(const char* name) {
     const char* prefix = "frame-";
     if (std::strncmp(name, prefix, 6) != 0) {
@@ -26,6 +23,14 @@ bool IsFrameFileName(const char* name) {
         ++end;
     }
     return end != digits && std::strcmp(end, ".png") == 0;
+}
+
+}  // namespace
+
+std::string FrameFileName(long frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05ld.png", frame);
+    return name;
 }
 
 std::string FirstFrameFile(const std::string& folder) {

@@ -11,9 +11,6 @@ namespace image {
 // The file of frame `frame` (from 1): "frame-00042.png".
 std::string FrameFileName(long frame);
 
-// Whether name is one a run writes: "frame-", digits, ".png".
-bool IsFrameFileName(const char* name);
-
 // The first frame file of folder in sorted order, or "" when there is none
 // (or the folder cannot be listed, which writing into it then reports).
 std::string FirstFrameFile(const std::string& folder);
