@@ -31,11 +31,12 @@
 #                 (WEB_PORT, default 8000, or the next free port after it)
 #   make test-web the page's tests in Debian's chromium, headless
 #   make install  install the programs, tools, default polygons, manual pages,
-#                 bash completion and desktop entry under PREFIX (default
-#                 /usr/local)
+#                 bash completion, README, desktop entry and AppStream metainfo
+#                 under PREFIX (default /usr/local)
 #   make deb      build the Debian package into build/package
-#   make test-deb check the package, lintian included; as root, install it
-#                 with apt-get, run it on the installed polygons and remove it
+#   make test-deb check the package, lintian, desktop-file-validate and
+#                 appstreamcli included; as root, install it with apt-get, run
+#                 it on the installed polygons and remove it
 #   make dist     on a clean checkout: the release in dist/ (the Debian
 #                 package, the Windows zip and installer, the web page, the
 #                 source) with SHA256SUMS, checked
@@ -245,15 +246,17 @@ test-web: deps web web-test-deps
 
 # Installing: the programs and the simulation tools in PREFIX/games, the
 # default polygons in PREFIX/share/games/polyhit, the manual pages, the
-# bash completion, the licence and changelog, and a desktop entry. The release
-# build is configured with the prefix, so that the programs know where the
-# installed polygons are; sudo only where the prefix is not writable.
+# bash completion, the README, licence and changelog, a desktop entry and
+# the AppStream metainfo. The release build is configured with the prefix,
+# so that the programs know where the installed polygons are; sudo only
+# where the prefix is not writable.
 # make deb builds the Debian package of the same (prefix /usr) into
 # build/package; make test-deb checks it, installs it with apt-get, runs
 # it and removes it again.
 PREFIX ?= /usr/local
 PACKAGE := build/package
-DEB_TOOL_PACKAGES := dpkg-dev file lintian
+# The validators of the desktop entry and of the AppStream metainfo too.
+DEB_TOOL_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream
 .PHONY: install deb deb-deps test-deb
 
 install: deps
@@ -306,7 +309,8 @@ dist: deb windows
 	rm -rf $(DIST) && mkdir $(DIST)
 	cp $(PACKAGE)/polyhit_$(VERSION)_amd64.deb $(WINDOWS)/polyhit-$(VERSION)-windows-x86_64.zip \
 	   $(SETUP) $(DIST)/
-	$(REPRODUCIBLE_TAR) --transform 's,^web,polyhit-$(VERSION)-web,' -C build -cf - web | \
+	$(REPRODUCIBLE_TAR) --transform 's,^web,polyhit-$(VERSION)-web,' \
+	  --transform 's,^README.md$$,polyhit-$(VERSION)-web/README.md,' -C build -cf - web -C .. README.md | \
 	  gzip -9n > $(DIST)/polyhit-$(VERSION)-web.tar.gz
 	git -c tar.umask=0022 archive --format=tar --prefix=polyhit-$(VERSION)/ HEAD | \
 	  gzip -9n > $(DIST)/polyhit-$(VERSION).tar.gz

@@ -8,10 +8,12 @@
 #include <string>
 
 // The folder holding poly1.txt to poly8.txt; null for the working folder.
+// On Linux, a program started with no --dir where none of the files is
+// gets the installed default polygons (run from its build folder, the
+// source tree's).
 const char* PolygonFolder();
-// The line to show for a refusal of the polygon files: the refusal, and
-// where the user started the program on no polygon files at all, where the
-// installed default polygons are and how to run on them.
+// The line to show for a refusal of the polygon files: the refusal, or on
+// Linux, where the folder given with --dir is missing, that it is.
 std::string PolygonRefusalLine(const std::string& refusal);
 // Whether this frame runs World::Update: always, but while the user has
 // paused the motion (then only in a frame they stepped). Called once a

@@ -23,7 +23,11 @@
 #ifdef POLYHIT_TOOL_PNG
 #include <sys/stat.h>
 
+#include "image/frame_files.h"
 #include "image/png_writer.h"
+#endif
+#ifdef POLYHIT_TOOL_DEFAULT_POLYGONS
+#include "platform/stand_in/installed_polygons.h"
 #endif
 #include "scene/world.h"
 
@@ -67,6 +71,18 @@ bool ParseOptions(int argc, char** argv, platform::Options& options, std::string
 }
 
 #ifdef POLYHIT_TOOL_PNG
+// False, with the reason on standard error, when the PNG folder holds an
+// earlier run's frames, which new ones would be mixed with: refused first,
+// as the programs' capture refuses it, before the polygons are read.
+bool PngFolderHoldsNoFrames(const std::string& folder) {
+    std::string refusal = image::FramesAlreadyThere(folder);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, refusal.c_str());
+        return false;
+    }
+    return true;
+}
+
 // The folder of the PNG frames, made when it is missing (one level, as
 // mkdir does); false, with the reason on standard error, when there is no
 // folder to write in.
@@ -80,8 +96,8 @@ bool MakePngFolder(const std::string& folder) {
         return false;
     }
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "%s: %s: cannot make the folder: %s\n", ToolName, folder.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "%s: %s: %s\n", ToolName, folder.c_str(),
+                     image::CannotMakeFolder(folder, errno).c_str());
         return false;
     }
     return true;
@@ -96,11 +112,9 @@ bool WritePngFrame(const std::string& folder, long frame, const unsigned char* p
     for (int i = 0; i < 256; ++i) {
         palette[i] = PaletteColour(i);
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%05ld.png", frame);
     std::string error;
-    if (!image::WriteIndexedPng(folder + name, page, ScreenWidth, ScreenHeight, ScreenWidth,
-                                palette, error)) {
+    if (!image::WriteIndexedPng(folder + "/" + image::FrameFileName(frame), page, ScreenWidth,
+                                ScreenHeight, ScreenWidth, palette, error)) {
         std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
         return false;
     }
@@ -135,7 +149,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
         return 2;
     }
+#ifdef POLYHIT_TOOL_PNG
+    if (!options.png.empty() && !PngFolderHoldsNoFrames(options.png)) {
+        return 1;
+    }
+#endif
     std::string refusal;
+#ifdef POLYHIT_TOOL_DEFAULT_POLYGONS
+    // As the programs: a missing --dir folder is named as such, and with
+    // none given, where none of the files is, the default polygons run.
+    refusal = platform::MissingPolygonFolder(options.dir);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, refusal.c_str());
+        return 1;
+    }
+    std::string note;
+    std::string defaults = platform::DefaultPolygonFolder(options.dir, note);
+    if (!defaults.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ToolName, note.c_str());
+        options.dir = defaults;
+    }
+#endif
     // The working folder when none is named, and named so in a refusal
     // (./poly3.txt).
     if (options.dir.empty()) {

@@ -12,7 +12,6 @@
 // slow down shorter frames; each GIF frame stores only the rectangle that
 // changed.
 // Depends on: the GIF and PNG writers of image/ (giflib, libpng).
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "image/frame_files.h"
 #include "image/gif_writer.h"
 #include "image/png_writer.h"
 #include "platform/common/page_changes.h"
@@ -44,38 +44,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
         return std::tolower(static_cast<unsigned char>(a)) ==
                std::tolower(static_cast<unsigned char>(b));
     });
-}
-
-// Whether name is one a capture writes: frame-, digits, .png.
-bool IsFrameName(const char* name) {
-    const char* prefix = "frame-";
-    if (std::strncmp(name, prefix, 6) != 0) {
-        return false;
-    }
-    const char* digits = name + 6;
-    const char* end = digits;
-    while (std::isdigit(static_cast<unsigned char>(*end)) != 0) {
-        ++end;
-    }
-    return end != digits && std::strcmp(end, ".png") == 0;
-}
-
-// The first frame file in folder, or "" when there is none (or the folder
-// cannot be listed, which writing into it then reports).
-std::string FirstFrameFile(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return "";
-    }
-    std::string found;
-    while (const dirent* entry = readdir(dir)) {
-        if (IsFrameName(entry->d_name)) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
 }
 
 class CaptureBackend : public Backend {
@@ -134,16 +102,19 @@ class CaptureBackend : public Backend {
             }
             // New frames beside those of an earlier run would mix the two;
             // the old ones are not the program's to remove.
-            std::string old = FirstFrameFile(path_);
-            if (!old.empty()) {
-                return Fail(path_ + ": already holds frame files (" + old +
-                                "); record into a new or empty folder",
-                            error);
+            std::string refusal = image::FramesAlreadyThere(path_);
+            if (!refusal.empty()) {
+                return Fail(refusal, error);
             }
             return true;
         }
         if (mkdir(path_.c_str(), 0777) != 0) {
-            return Fail(path_ + ": " + std::strerror(errno), error);
+            // A missing parent is named: the system's reason alone would
+            // not say which folder is missing.
+            return Fail(path_ + ": " +
+                            (errno == ENOENT ? image::CannotMakeFolder(path_, errno)
+                                             : std::string(std::strerror(errno))),
+                        error);
         }
         rmdir(path_.c_str());
         return true;
@@ -165,11 +136,9 @@ class CaptureBackend : public Backend {
         } else {
             image::Rgb colours[256];
             Colours(palette, colours);
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%05ld.png", recorded_);
             std::string error;
-            if (!image::WriteIndexedPng(path_ + name, page, PageWidth, PageHeight, pitch, colours,
-                                        error)) {
+            if (!image::WriteIndexedPng(path_ + "/" + image::FrameFileName(recorded_), page,
+                                        PageWidth, PageHeight, pitch, colours, error)) {
                 error_ = error;
             }
         }

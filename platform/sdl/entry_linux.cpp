@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", program.c_str(), POLYHIT_VERSION);
         return 0;
     }
-    platform::SetPolygonFolder(options.dir);
+    platform::SetPolygonFolder(options.dir, program);
     platform::SetRunRequests(options.show, options.events);
     std::unique_ptr<platform::Backend> backend;
     if (!options.capture.empty()) {

@@ -81,8 +81,10 @@ void SetBackend(Backend* backend);
 Backend* ActiveBackend();
 
 // The folder the program reads its polygon files from, as the entry was
-// given it (--dir); empty: the working folder.
-void SetPolygonFolder(const std::string& folder);
+// given it (--dir); empty: the working folder, or the default polygons
+// where it holds none of the files, which a line on standard error names,
+// headed by `program`, when the program first asks for its folder.
+void SetPolygonFolder(const std::string& folder, const std::string& program);
 // What the entry was asked for the run: the overlays shown at start and
 // the events' file (empty: none).
 void SetRunRequests(unsigned overlays, const std::string& eventsFile);

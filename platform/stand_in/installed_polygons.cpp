@@ -2,8 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+// Where make install and the Debian package put the default polygons, and
+// the source tree's polygons and the build folder for a program run where
+// it was built (none in a web page, nor in the package's programs).
+#ifndef POLYHIT_INSTALLED_POLYGONS
+#define POLYHIT_INSTALLED_POLYGONS ""
+#endif
+#ifndef POLYHIT_SOURCE_POLYGONS
+#define POLYHIT_SOURCE_POLYGONS ""
+#endif
+#ifndef POLYHIT_BUILD_FOLDER
+#define POLYHIT_BUILD_FOLDER ""
+#endif
 
 namespace platform {
 
@@ -14,10 +28,10 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Whether a hint of a folder of defaults fits: no folder was given, the
-// working folder holds none of the files (else the refusal is about them)
-// and the defaults hold poly1.txt.
-bool HintFits(const std::string& givenFolder, const std::string& defaults) {
+// Whether the defaults are to be read: no folder was given, the working
+// folder holds none of the files (else the refusal is about them) and the
+// defaults hold poly1.txt.
+bool DefaultsFit(const std::string& givenFolder, const std::string& defaults) {
     if (!givenFolder.empty() || defaults.empty() || !IsFile(defaults + "/poly1.txt")) {
         return false;
     }
@@ -30,11 +44,10 @@ bool HintFits(const std::string& givenFolder, const std::string& defaults) {
     return true;
 }
 
-}  // namespace
-
-std::string BuiltPolygonsHint(const std::string& givenFolder, const std::string& sourceData,
-                              const std::string& buildFolder) {
-    if (buildFolder.empty() || !HintFits(givenFolder, sourceData)) {
+// The source tree's defaults as the user would write them, for a program
+// run from its build folder; "" for any other.
+std::string BuiltPolygons(const std::string& sourceData, const std::string& buildFolder) {
+    if (buildFolder.empty()) {
         return "";
     }
     namespace fs = std::filesystem;
@@ -55,14 +68,40 @@ std::string BuiltPolygonsHint(const std::string& givenFolder, const std::string&
     if (!relative.empty() && relative.size() < shown.size()) {
         shown = relative;
     }
-    return "; the default polygons are in " + shown + ": add --dir " + shown;
+    return shown;
 }
 
-std::string InstalledPolygonsHint(const std::string& givenFolder, const std::string& installed) {
-    if (!HintFits(givenFolder, installed)) {
+}  // namespace
+
+std::string DefaultPolygonFolder(const std::string& givenFolder, const std::string& sourceData,
+                                 const std::string& buildFolder, const std::string& installed,
+                                 std::string& note) {
+    note.clear();
+    if (DefaultsFit(givenFolder, sourceData)) {
+        std::string built = BuiltPolygons(sourceData, buildFolder);
+        if (!built.empty()) {
+            note = "no polygon files here: running the default polygons in " + built;
+            return built;
+        }
+    }
+    if (DefaultsFit(givenFolder, installed)) {
+        note = "no polygon files here: running the installed default polygons in " + installed;
+        return installed;
+    }
+    return "";
+}
+
+std::string DefaultPolygonFolder(const std::string& givenFolder, std::string& note) {
+    return DefaultPolygonFolder(givenFolder, POLYHIT_SOURCE_POLYGONS, POLYHIT_BUILD_FOLDER,
+                                POLYHIT_INSTALLED_POLYGONS, note);
+}
+
+std::string MissingPolygonFolder(const std::string& givenFolder) {
+    struct stat info {};
+    if (givenFolder.empty() || stat(givenFolder.c_str(), &info) == 0 || errno != ENOENT) {
         return "";
     }
-    return "; the installed default polygons are in " + installed + ": add --dir " + installed;
+    return givenFolder + ": no such folder";
 }
 
 }  // namespace platform

@@ -1,35 +1,24 @@
 // The user's decisions about the run in the stand-in: the folder the entry
-// was given, the hint of the default polygons (the source tree's data/ for
-// a program run from its build folder, else POLYHIT_INSTALLED_POLYGONS, the
-// install prefix's share/games/polyhit; none in a web page), pause, step
-// and the overlays' keys from the active backend's key presses, the
-// overlays and the events' file the entry was asked for, and the backend's
-// mouse. The keys are asked of the backend directly, not through
-// GetAsyncKeyState, so that a frame's calls are the same whether or not the
-// user may pause it.
+// was given, or the default polygons it reads instead where it was started
+// on none (installed_polygons.h; none in a web page), pause, step and the
+// overlays' keys from the active backend's key presses, the overlays and
+// the events' file the entry was asked for, and the backend's mouse. The
+// keys are asked of the backend directly, not through GetAsyncKeyState, so
+// that a frame's calls are the same whether or not the user may pause it.
 #include "platform/run_control.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/common/pause_state.h"
 #include "platform/stand_in/backend.h"
 #include "platform/stand_in/installed_polygons.h"
 
-#ifndef POLYHIT_INSTALLED_POLYGONS
-#define POLYHIT_INSTALLED_POLYGONS ""
-#endif
-// The source tree's default polygons and the build folder, for the hint of
-// a program run where it was built (none in a web page).
-#ifndef POLYHIT_SOURCE_POLYGONS
-#define POLYHIT_SOURCE_POLYGONS ""
-#endif
-#ifndef POLYHIT_BUILD_FOLDER
-#define POLYHIT_BUILD_FOLDER ""
-#endif
-
 namespace {
 
-std::string polygonFolder;
+std::string polygonFolder;  // as given (--dir), or the default polygons
+std::string givenFolder;    // as given
+std::string defaultsNote;   // "program: ..." until told, or ""
 platform::PauseState pauseState;
 unsigned requestedOverlays = 0;
 std::string eventsFile;
@@ -38,8 +27,12 @@ std::string eventsFile;
 
 namespace platform {
 
-void SetPolygonFolder(const std::string& folder) {
-    polygonFolder = folder;
+void SetPolygonFolder(const std::string& folder, const std::string& program) {
+    givenFolder = folder;
+    std::string note;
+    std::string defaults = DefaultPolygonFolder(folder, note);
+    polygonFolder = defaults.empty() ? folder : defaults;
+    defaultsNote = note.empty() ? "" : program + ": " + note;
 }
 
 void SetRunRequests(unsigned overlays, const std::string& events) {
@@ -49,6 +42,8 @@ void SetRunRequests(unsigned overlays, const std::string& events) {
 
 void ResetRunControl() {
     polygonFolder.clear();
+    givenFolder.clear();
+    defaultsNote.clear();
     pauseState = PauseState();
     requestedOverlays = 0;
     eventsFile.clear();
@@ -56,17 +51,20 @@ void ResetRunControl() {
 
 }  // namespace platform
 
+// The default polygons are told of once, when the program first reads its
+// folder: a start refused before that (an option, the environment, the
+// capture's target) says only why.
 const char* PolygonFolder() {
+    if (!defaultsNote.empty()) {
+        std::fprintf(stderr, "%s\n", defaultsNote.c_str());
+        defaultsNote.clear();
+    }
     return polygonFolder.empty() ? nullptr : polygonFolder.c_str();
 }
 
 std::string PolygonRefusalLine(const std::string& refusal) {
-    std::string hint =
-        platform::BuiltPolygonsHint(polygonFolder, POLYHIT_SOURCE_POLYGONS, POLYHIT_BUILD_FOLDER);
-    if (hint.empty()) {
-        hint = platform::InstalledPolygonsHint(polygonFolder, POLYHIT_INSTALLED_POLYGONS);
-    }
-    return refusal + hint;
+    std::string missing = platform::MissingPolygonFolder(givenFolder);
+    return missing.empty() ? refusal : missing;
 }
 
 bool MotionRunsThisFrame() {

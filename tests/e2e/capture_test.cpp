@@ -435,18 +435,31 @@ TEST(CaptureGif, FileGetsTheSamePermissionsAsAnyNewFile) {
     EXPECT_EQ(gif.st_mode & 0777, plain.st_mode & 0777);
 }
 
+// The frames 600 down to 1 of an earlier run, made last to first so that
+// the folder's listing is not in their order.
+std::vector<std::string> EarlierRun() {
+    std::vector<std::string> names;
+    for (int frame = 600; frame >= 1; --frame) {
+        names.push_back(FrameName(frame));
+    }
+    return names;
+}
+
 // A folder that already holds frame files is refused before anything is
-// written, so that no run mixes its frames with an earlier one's; other
-// files are no reason to refuse, and whatever was there stays as it was.
+// written, so that no run mixes its frames with an earlier one's, naming
+// the first of them; other files are no reason to refuse, and whatever was
+// there stays as it was.
 TEST(CaptureFolder, RefusesAFolderThatAlreadyHoldsFrames) {
     struct Case {
         std::vector<std::string> present;
-        bool refused;
+        const char* named;  // null: not refused
     };
     const Case cases[] = {
-        {{"frame-00004.png"}, true},
-        {{"notes.txt", "frame-123456.png"}, true},
-        {{"notes.txt", "frame-.png", "frame-00001.png.old", "frame-00001.gif"}, false},
+        {{"frame-00004.png"}, "frame-00004.png"},
+        {{"notes.txt", "frame-123456.png"}, "frame-123456.png"},
+        {EarlierRun(), "frame-00001.png"},
+        {{"frame-00042.png", "frame-00007.png", "frame-00100.png"}, "frame-00007.png"},
+        {{"notes.txt", "frame-.png", "frame-00001.png.old", "frame-00001.gif"}, nullptr},
     };
     const int frames = 3;
     for (const Case& c : cases) {
@@ -461,11 +474,10 @@ TEST(CaptureFolder, RefusesAFolderThatAlreadyHoldsFrames) {
         }
         e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", frames, scratch);
         std::set<std::string> expected(c.present.begin(), c.present.end());
-        if (c.refused) {
+        if (c.named != nullptr) {
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err.find("polyhit-edges: frames: already holds frame files ("), 0u)
-                << run.err;
-            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.err, std::string("polyhit-edges: frames: already holds frame files (") +
+                                   c.named + "); record into a new or empty folder\n");
         } else {
             EXPECT_EQ(run.status, 0) << run.err;
             for (int frame = 1; frame <= frames; ++frame) {
@@ -521,6 +533,81 @@ TEST(CaptureDir, ReadsThePolygonsFromTheFolderGiven) {
         left.insert(entry.path().filename().string());
     }
     EXPECT_EQ(left.size(), 8u) << "the polygon folder gained a file";
+}
+
+// Started with no --dir where none of the eight polygon files is, a
+// program or tool run from its build folder runs the source tree's default
+// polygons and says so in one line; a folder holding some of them, and
+// --dir, are read as given and refused as before.
+TEST(CaptureDefaults, StartedOnNoPolygonFilesTheSourceTreesRun) {
+    struct Case {
+        const char* name;
+        bool poly3Here;        // the working folder holds poly3.txt alone
+        const char* dir;       // --dir, or null
+        const char* refusal;   // the program's, "" for none
+        const char* toolSays;  // the tool's, where it differs
+    };
+    const Case cases[] = {
+        {"no polygon file here", false, nullptr, "", ""},
+        {"poly3.txt here", true, nullptr, "poly1.txt: cannot open: No such file or directory",
+         "./poly1.txt: cannot open: No such file or directory"},
+        {"--dir to an empty folder", false, "empty",
+         "empty/poly1.txt: cannot open: No such file or directory", nullptr},
+    };
+    const int frames = 30;
+    const std::string note = ": no polygon files here: running the default polygons in ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        fs::path work = scratch.path() / "work";
+        fs::create_directories(work / "empty");
+        if (c.poly3Here) {
+            fs::copy_file(POLYHIT_SOURCE_DIR "/data/poly3.txt", work / "poly3.txt");
+        }
+        std::vector<std::string> dir;
+        if (c.dir != nullptr) {
+            dir = {"--dir", c.dir};
+        }
+        e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", frames, scratch, dir);
+        std::vector<std::string> toolArgv{SIM_EDGES, "--frames", std::to_string(frames), "--raw",
+                                          (scratch.path() / "tool.raw").string()};
+        toolArgv.insert(toolArgv.end(), dir.begin(), dir.end());
+        e2e::SpawnOptions inWork;
+        inWork.cwd = work.string();
+        e2e::Result tool = e2e::RunToEnd(toolArgv, inWork, scratch.path());
+        if (std::string(c.refusal) != "") {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, std::string("polyhit-edges: ") + c.refusal + "\n");
+            EXPECT_FALSE(fs::exists(work / "frames"));
+            EXPECT_EQ(tool.status, 1);
+            EXPECT_EQ(tool.err, std::string("polyhit-sim-edges: ") +
+                                    (c.toolSays != nullptr ? c.toolSays : c.refusal) + "\n");
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.err.rfind("polyhit-edges" + note, 0), 0u) << run.err;
+        std::string shown = run.err.substr(("polyhit-edges" + note).size());
+        ASSERT_EQ(shown.back(), '\n');
+        shown.pop_back();
+        EXPECT_TRUE(fs::equivalent(work / shown, POLYHIT_SOURCE_DIR "/data")) << shown;
+        EXPECT_EQ(tool.status, 0) << tool.err;
+        EXPECT_EQ(tool.err, "polyhit-sim-edges" + note + shown + "\n");
+
+        std::vector<uint8_t> scene = Simulate(SIM_EDGES, frames, scratch);
+        ASSERT_EQ(scene.size(), frames * PageBytes);
+        std::string toolFrames = e2e::ReadFile(scratch.path() / "tool.raw");
+        EXPECT_TRUE(toolFrames == std::string(scene.begin(), scene.end()));
+        for (int frame = 1; frame <= frames; ++frame) {
+            SCOPED_TRACE(FrameName(frame));
+            e2e::IndexedImage image;
+            if (!ReadFrame(work / "frames", frame, image)) {
+                return;
+            }
+            ASSERT_EQ(
+                CounterOnlyDifference(image.pixels.data(), scene.data() + (frame - 1) * PageBytes),
+                "");
+        }
+    }
 }
 
 // At N frames a second the GIF keeps every ceil(N / 30)th frame, each

@@ -352,16 +352,19 @@ TEST(StartRefused, AShortFileIsToldAndACommaOrZeroByteIsNamed) {
 }
 
 // With --dir the refusal names the file with the folder it was looked for
-// in, as given; the folder is left as it was.
+// in, as given, or the folder when it is missing; the folder is left as it
+// was.
 TEST(StartRefused, ARefusedFileUnderDirIsNamedWithItsFolder) {
     struct Case {
         const char* dir;
-        const char* named;
+        const char* refusal;
     };
     const Case cases[] = {
-        {"polygons", "polygons/poly3.txt"},
-        {"polygons/", "polygons/poly3.txt"},
-        {"missing", "missing/poly1.txt"},
+        {"polygons", "polygons/poly3.txt: cannot open: No such file or directory"},
+        {"polygons/", "polygons/poly3.txt: cannot open: No such file or directory"},
+        {"missing", "missing: no such folder"},
+        {"missing/polygons/", "missing/polygons/: no such folder"},
+        {"poly1.txt", "poly1.txt/poly1.txt: cannot open: Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
@@ -372,8 +375,7 @@ TEST(StartRefused, ARefusedFileUnderDirIsNamedWithItsFolder) {
         auto before = Snapshot(folders.work);
         e2e::Result run = folders.Run({"--dir", c.dir, "--capture", "frames", "--frames", "5"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err,
-                  ProgramName + ": " + c.named + ": cannot open: No such file or directory\n");
+        EXPECT_EQ(run.err, ProgramName + ": " + c.refusal + "\n");
         EXPECT_EQ(Snapshot(folders.work), before);
     }
 }
@@ -389,7 +391,8 @@ TEST(StartRefused, UnusableCaptureTargetIsOneLineAndStatusOne) {
         {"poly1.txt/out.gif", "Not a directory"},  // under a regular file
         {"poly1.txt/frames", "Not a directory"},
         {"missing/out.gif", "No such file or directory"},
-        {"missing/frames", "No such file or directory"},
+        {"missing/frames", "cannot make the folder: no such folder missing"},
+        {"missing/deeper/frames/", "cannot make the folder: no such folder missing/deeper"},
         {"poly1.txt", "not a folder (a GIF path must end in .gif)"},
         {"folder.gif", "Is a directory"},
     };

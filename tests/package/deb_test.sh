@@ -1,10 +1,11 @@
 #!/bin/sh
 # The Debian package (make deb): its contents and dependencies, lintian's
-# verdict (no error and no warning at its default level), then, as
+# verdict (no error and no warning at its default level), the desktop
+# entry and the AppStream metainfo as their validators see them, then, as
 # root, installed with apt-get, an installed program run headless on the
-# installed default polygons against the installed simulation tool, the
-# hint of a program started where there are no polygons, and the package
-# removed again. A machine where polyhit is installed already is left as it
+# installed default polygons against the installed simulation tool, both
+# started where there are no polygons (they run the installed ones and say
+# so) or only some (refused), and the package removed again. A machine where polyhit is installed already is left as it
 # is: only the contents are checked there.
 # Usage: deb_test.sh PACKAGE_BUILD_DIR (as root, or through sudo)
 set -eu
@@ -34,13 +35,15 @@ dpkg-deb -c "$deb" | awk '{ print substr($1, 1, 1) " " $6 }' | sort > "$work/lis
     for i in 1 2 3 4 5 6 7 8; do echo "- ./usr/share/games/polyhit/poly$i.txt"; done
     echo "- ./usr/share/man/man6/polyhit.6.gz"
     echo "- ./usr/share/man/man6/polyhit-sim.6.gz"
+    echo "- ./usr/share/doc/polyhit/README.md"
     echo "- ./usr/share/doc/polyhit/copyright"
     echo "- ./usr/share/doc/polyhit/changelog.gz"
     echo "- ./usr/share/applications/polyhit.desktop"
+    echo "- ./usr/share/metainfo/io.github.polyhit.polyhit.metainfo.xml"
     echo "- ./usr/share/icons/hicolor/scalable/apps/polyhit.svg"
 } | sort > "$work/expected"
 grep -v '^d' "$work/listing" > "$work/files"
-if diff -u "$work/expected" "$work/files"; then pass "the package holds the programs, tools, polygons, manuals, bash completion, copyright, changelog and desktop entry"; else fail "the package's files"; fi
+if diff -u "$work/expected" "$work/files"; then pass "the package holds the programs, tools, polygons, manuals, bash completion, README, copyright, changelog, desktop entry and metainfo"; else fail "the package's files"; fi
 
 # Debian's own checker, at its default level: no error (E:) and no
 # warning (W:). It says it would rather not run as root; that line is not
@@ -88,10 +91,36 @@ if command -v groff > /dev/null; then
     warnings=$(groff -man -ww -z "$work/polyhit.6" 2>&1 || true)
     [ -z "$warnings" ] && pass "the manual pages format without warnings" || fail "groff: $warnings"
 fi
-grep -qx 'Exec=/usr/games/polyhit-edges --dir /usr/share/games/polyhit' "$work/root/usr/share/applications/polyhit.desktop" &&
-    pass "the desktop entry starts polyhit-edges on the installed polygons" || fail "the desktop entry's Exec"
+# The entry starts polyhit-edges, and has an action for each program.
+entry=$work/root/usr/share/applications/polyhit.desktop
+for program in polyhit-edges polyhit-edges polyhit-circles polyhit-circles-shown; do
+    echo "Exec=/usr/games/$program --dir /usr/share/games/polyhit"
+done > "$work/exec.expected"
+grep '^Exec=' "$entry" > "$work/exec.found" || true
+if diff -u "$work/exec.expected" "$work/exec.found" &&
+    grep -qx 'Actions=edges;circles;circles-shown;' "$entry"; then
+    pass "the desktop entry starts polyhit-edges, with an action for each program, on the installed polygons"
+else
+    fail "the desktop entry's Exec lines and actions"
+fi
 if command -v desktop-file-validate > /dev/null; then
-    desktop-file-validate "$work/root/usr/share/applications/polyhit.desktop" && pass "desktop-file-validate" || fail "desktop-file-validate"
+    desktop-file-validate "$entry" && pass "desktop-file-validate" || fail "desktop-file-validate"
+else
+    fail "desktop-file-validate is not installed (make test-deb installs it)"
+fi
+metainfo=$work/root/usr/share/metainfo/io.github.polyhit.polyhit.metainfo.xml
+if command -v appstreamcli > /dev/null; then
+    if appstreamcli validate --strict --no-net "$metainfo" > "$work/appstream" 2>&1; then
+        pass "appstreamcli validate: the metainfo passes"
+    else
+        cat "$work/appstream"; fail "appstreamcli validate"
+    fi
+    grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$metainfo" &&
+        grep -qx '  <launchable type="desktop-id">polyhit.desktop</launchable>' "$metainfo" &&
+        pass "the metainfo names release $version and launches polyhit.desktop" ||
+        fail "the metainfo's release or launchable"
+else
+    fail "appstreamcli is not installed (make test-deb installs it)"
 fi
 
 # The bash completion, as installed, offers the programs' options.
@@ -129,12 +158,34 @@ if env -u DISPLAY -u WAYLAND_DISPLAY /usr/games/polyhit-edges --dir /usr/share/g
 else
     fail "the installed program: $(cat "$work/err")"
 fi
+# Started with no --dir where there are no polygon files, a program and
+# its simulation tool run the installed ones and say so in one line.
+note="no polygon files here: running the installed default polygons in /usr/share/games/polyhit"
+status=0
+/usr/games/polyhit-circles --capture "$work/defaults" --frames 60 2> "$work/err" || status=$?
+line=$(cat "$work/err")
+[ $status -eq 0 ] && [ "$line" = "polyhit-circles: $note" ] &&
+    pass "started on no polygons, polyhit-circles runs the installed ones and says so" ||
+    fail "started on no polygons: status $status, said: $line"
+status=0
+/usr/games/polyhit-sim-circles --frames 60 --raw "$work/defaults.raw" 2> "$work/err" || status=$?
+line=$(cat "$work/err")
+[ $status -eq 0 ] && [ "$line" = "polyhit-sim-circles: $note" ] &&
+    pass "started on no polygons, polyhit-sim-circles runs the installed ones and says so" ||
+    fail "the tool started on no polygons: status $status, said: $line"
+if [ -d "$work/defaults" ] && python3 "$here/compare_frames.py" "$work/defaults" "$work/defaults.raw" 60; then
+    pass "the program's and the tool's frames of the installed polygons agree"
+else
+    fail "the frames run on the installed polygons"
+fi
+# A folder holding some of the files is refused as it is.
+cp /usr/share/games/polyhit/poly3.txt .
 status=0
 /usr/games/polyhit-circles --capture "$work/none" --frames 1 2> "$work/err" || status=$?
 line=$(cat "$work/err")
-expected="polyhit-circles: poly1.txt: cannot open: No such file or directory; the installed default polygons are in /usr/share/games/polyhit: add --dir /usr/share/games/polyhit"
-[ $status -eq 1 ] && [ "$line" = "$expected" ] && pass "started on no polygons, it names the installed ones" ||
-    fail "status $status, said: $line"
+expected="polyhit-circles: poly1.txt: cannot open: No such file or directory"
+[ $status -eq 1 ] && [ "$line" = "$expected" ] && pass "started on some of the polygon files, it refuses them" ||
+    fail "started on poly3.txt alone: status $status, said: $line"
 [ ! -e "$work/none" ] || fail "a refused start made $work/none"
 cd /
 

@@ -43,7 +43,7 @@ mkdir "$work/web"
 tar -xzf "$dist/$web" -C "$work/web"
 page=$work/web/polyhit-$version-web
 for file in index.html page.js polyhit.css program_worker.js fflate.js fflate-LICENSE.txt LICENSE.txt \
-    polyhit-edges.js polyhit-edges.wasm polygons/poly1.txt; do
+    README.md polyhit-edges.js polyhit-edges.wasm polygons/poly1.txt; do
     [ -s "$page/$file" ] || fail "$web lacks polyhit-$version-web/$file"
 done
 grep -q "polyhit $version · <a href=\"LICENSE.txt\">MIT licence</a>" "$page/index.html" &&

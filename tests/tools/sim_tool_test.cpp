@@ -123,7 +123,8 @@ TEST(SimTool, PngFolderThatCannotBeMadeIsOneLineAndStatusOne) {
         const char* reason;
     };
     const Case cases[] = {
-        {"missing/frames", "cannot make the folder: No such file or directory"},
+        {"missing/frames", "cannot make the folder: no such folder SCRATCH/missing"},
+        {"missing/deeper/frames", "cannot make the folder: no such folder SCRATCH/missing/deeper"},
         {"file", "not a folder"},
         {"file/frames", "cannot make the folder: Not a directory"},
     };
@@ -136,9 +137,74 @@ TEST(SimTool, PngFolderThatCannotBeMadeIsOneLineAndStatusOne) {
             SIM_EDGES, "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 1 --png '" + folder + "'",
             scratch);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "polyhit-sim-edges: " + folder + ": " + c.reason + "\n");
+        std::string reason = c.reason;
+        if (reason.find("SCRATCH") != std::string::npos) {
+            reason.replace(reason.find("SCRATCH"), 7, scratch.str());
+        }
+        EXPECT_EQ(run.err, "polyhit-sim-edges: " + folder + ": " + reason + "\n");
         EXPECT_FALSE(fs::exists(scratch.path() / "missing"));
     }
+}
+
+// A folder holding an earlier run's frames is refused as the programs'
+// capture refuses it, naming the first of them, before the polygons are
+// read, and left as it was; other files are no reason to refuse.
+TEST(SimTool, PngFolderHoldingFramesIsRefused) {
+    struct Case {
+        std::vector<std::string> present;  // made in this order
+        const char* named;                 // null: not refused
+        const char* dir = POLYHIT_SOURCE_DIR "/data";
+    };
+    const Case cases[] = {
+        {{"frame-00600.png", "frame-00599.png", "frame-00042.png", "frame-00005.png"},
+         "frame-00005.png"},
+        {{"frame-123456.png", "notes.txt"}, "frame-123456.png"},
+        {{"frame-00001.png"}, "frame-00001.png", "/nonexistent/polygons"},
+        {{"notes.txt", "frame-00001.gif", "frame-x.png"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present.front());
+        ScratchDir scratch;
+        fs::path folder = scratch.path() / "frames";
+        fs::create_directory(folder);
+        for (const std::string& name : c.present) {
+            std::ofstream(folder / name) << "earlier run";
+        }
+        ToolRun run =
+            RunTool(SIM_EDGES,
+                    std::string("--dir '") + c.dir + "' --frames 5 --png '" + folder.string() + "'",
+                    scratch);
+        size_t count = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            (void)entry;
+            ++count;
+        }
+        if (c.named == nullptr) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(count, c.present.size() + 5);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "polyhit-sim-edges: " + folder.string() +
+                               ": already holds frame files (" + c.named +
+                               "); record into a new or empty folder\n");
+        EXPECT_EQ(count, c.present.size()) << "a frame was written";
+        for (const std::string& name : c.present) {
+            EXPECT_EQ(ReadAll(folder / name), "earlier run") << name;
+        }
+    }
+}
+
+// --dir naming no folder says so, not that its poly1.txt cannot be opened.
+TEST(SimTool, MissingDirFolderIsNamed) {
+    ScratchDir scratch;
+    std::string missing = scratch.str() + "/missing";
+    ToolRun run =
+        RunTool(SIM_CIRCLES, "--dir '" + missing + "' --frames 1 --raw '" + scratch.str() + "/raw'",
+                scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "polyhit-sim-circles: " + missing + ": no such folder\n");
+    EXPECT_FALSE(fs::exists(scratch.path() / "raw"));
 }
 
 TEST(SimTool, HelpPrintsTheUsageOnStdout) {
