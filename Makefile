@@ -17,7 +17,8 @@
 #                 the installer polyhit-VERSION-windows-x86_64-setup.exe (NSIS)
 #   make test-windows  run the Windows build under Wine (its own Xvfb and
 #                 Wine prefix): screen, Escape, pacing, frames, message box,
-#                 options, the window and Alt+Enter, and the installer's
+#                 options, the window and Alt+Enter, the full screen refused
+#                 without a virtual desktop, and the installer's
 #                 silent install and uninstall
 #   make format   lay out the C++ sources as .clang-format says (a test checks it)
 #   make fuzz     install clang if missing, build the fuzz targets and run each

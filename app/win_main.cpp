@@ -102,6 +102,9 @@ int AppStartup() {
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();
 #ifdef _WIN32
+        // The message box on the desktop, not over the window the failed
+        // display leaves (under Wine, one covering the screen in black).
+        ShowWindow(mainWindow, SW_HIDE);
         ReportFailure(WindowedDisplay()
                           ? "cannot open the display in a window"
                           : "cannot set the screen to 640 x 480 in 256 colours, which "

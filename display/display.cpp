@@ -267,7 +267,8 @@ void ShowFrame() {
 }
 
 // Full screen and window change places between two frames: the display
-// is opened again in the other form, or, failing that, in its old one.
+// is opened again in the other form, or, failing that, in its old one (a
+// full screen refused is told in the window's title).
 void SwitchForm() {
     bool windowed = !WindowedDisplay();
     DisplayClose();
@@ -275,25 +276,30 @@ void SwitchForm() {
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();
         SetWindowedDisplay(mainWindow, !windowed);
+        if (!windowed) {
+            NoteFullScreenRefused();
+        }
         if (DisplayOpen(640, 480, 8) == 0) {
             DisplayClose();
         }
     }
 }
+
+// A full screen that could not be opened gives the desktop back at once,
+// before whatever comes next (the failure's message box, or the window
+// again) is shown: its display mode, and the normal cooperative level,
+// without which Wine keeps the window over the whole screen, in black.
+void LeaveFullScreen() {
+    ReleaseObject(displayPalette);
+    ReleaseObject(backBuffer);
+    ReleaseObject(primarySurface);
+    directDraw->RestoreDisplayMode();
+    directDraw->SetCooperativeLevel(mainWindow, DDSCL_NORMAL);
+}
 #endif
 
-}  // namespace
-
-int DisplayOpen(int width, int height, int bitsPerPixel) {
-    if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) {
-        directDraw = nullptr;
-        return 0;
-    }
-#ifdef _WIN32
-    if (WindowedDisplay()) {
-        return OpenWindowedPages(width, height, bitsPerPixel);
-    }
-#endif
+// The exclusive 640 x 480 x 8 mode and its two flipping pages.
+int OpenFullScreenPages(int width, int height, int bitsPerPixel) {
     if (directDraw->SetCooperativeLevel(mainWindow, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT |
                                                         DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX) !=
         DD_OK) {
@@ -334,6 +340,27 @@ int DisplayOpen(int width, int height, int bitsPerPixel) {
     FillSurface(primarySurface, 0);
     FillSurface(backBuffer, 0);
     return 1;
+}
+
+}  // namespace
+
+int DisplayOpen(int width, int height, int bitsPerPixel) {
+    if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) {
+        directDraw = nullptr;
+        return 0;
+    }
+#ifdef _WIN32
+    if (WindowedDisplay()) {
+        return OpenWindowedPages(width, height, bitsPerPixel);
+    }
+    if (OpenFullScreenPages(width, height, bitsPerPixel) == 0) {
+        LeaveFullScreen();
+        return 0;
+    }
+    return 1;
+#else
+    return OpenFullScreenPages(width, height, bitsPerPixel);
+#endif
 }
 
 int DisplayClose() {

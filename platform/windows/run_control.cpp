@@ -6,7 +6,8 @@
 // the mouse comes from the window's messages (platform/windows/window.h),
 // in either form. The window's title, which the taskbar and Alt+Tab show,
 // names the program first once its window is in front, and says when it is
-// paused; the window is still made with the title the program gives.
+// paused and, for a few seconds, that the full screen asked for cannot be
+// had; the window is still made with the title the program gives.
 //
 // Limits: a key pressed with Ctrl or Alt held is not counted.
 // Depends on: Win32 USER (the window's text).
@@ -25,8 +26,9 @@
 namespace {
 
 // "polyhit-edges — Dusk Game Console", from the file the program runs
-// from, and " (paused)" after it while paused.
-std::wstring ShownTitle(bool paused) {
+// from, " (paused)" after it while paused, and the note of a refused full
+// screen while it is shown.
+std::wstring ShownTitle(bool paused, bool refused) {
     wchar_t path[MAX_PATH] = {};
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring name(path, length < MAX_PATH ? length : 0);
@@ -43,13 +45,17 @@ std::wstring ShownTitle(bool paused) {
     if (paused) {
         title += L" (paused)";
     }
+    if (refused) {
+        title += L" \u2014 full screen unavailable: 640 x 480 in 256 colours cannot be set";
+    }
     return title;
 }
 
 struct RunControl {
     platform::PauseState pause;
     bool titled = false;
-    long frames = 0;  // frames begun, for --frames
+    bool refusalTitled = false;  // the title holds the refusal's note
+    long frames = 0;             // frames begun, for --frames
 };
 
 RunControl& TheRunControl() {
@@ -80,9 +86,12 @@ bool MotionRunsThisFrame() {
     int steps = TakeKeyPresses(VK_RIGHT) + TakeKeyPresses(VK_OEM_PERIOD);
     bool wasPaused = control.pause.paused();
     bool runs = control.pause.Frame(toggles, steps);
-    if (ours && (!control.titled || control.pause.paused() != wasPaused)) {
-        SetWindowTextW(ProgramWindow(), ShownTitle(control.pause.paused()).c_str());
+    bool refused = FullScreenRefusalShown();
+    if (ours && (!control.titled || control.pause.paused() != wasPaused ||
+                 refused != control.refusalTitled)) {
+        SetWindowTextW(ProgramWindow(), ShownTitle(control.pause.paused(), refused).c_str());
         control.titled = true;
+        control.refusalTitled = refused;
     }
     return runs;
 }

@@ -35,6 +35,8 @@ constexpr COLORREF FrameGrey = RGB(0x40, 0x40, 0x40);
 constexpr int MinimumSide = 64;
 // Still this long, the pointer hides again.
 constexpr DWORD PointerStillMs = 2000;
+// The title tells a refused full screen this long.
+constexpr DWORD RefusalShownMs = 4000;
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 constexpr DWORD FullScreenStyle = WS_POPUP | WS_VISIBLE;
 
@@ -340,6 +342,9 @@ struct WindowState {
     LPARAM lastMove = -1;
     DWORD movedAt = 0;
     bool cursorShown = false;  // start-up hides it
+    // The full screen last asked for was refused, at that tick.
+    bool refused = false;
+    DWORD refusedAt = 0;
 };
 
 WindowState& State() {
@@ -380,8 +385,30 @@ bool PagePlace(HWND window, int x, int y) {
     return over;
 }
 
-// The place of the window form: as kept, on a monitor, or else a 640 x 480
-// client area in the middle of the main monitor's work area.
+// Adds the part of the rectangle a monitor shows to the area shown so far.
+BOOL CALLBACK AddShownArea(HMONITOR, HDC, LPRECT monitor, LPARAM data) {
+    auto* shown = reinterpret_cast<std::pair<RECT, int64_t>*>(data);
+    RECT common;
+    if (IntersectRect(&common, &shown->first, monitor)) {
+        shown->second +=
+            static_cast<int64_t>(common.right - common.left) * (common.bottom - common.top);
+    }
+    return TRUE;
+}
+
+// Whether the monitors together show at least half of the rectangle: a
+// window mostly off them is hard to reach, its title bar perhaps not at
+// all.
+bool MostlyShown(const RECT& place) {
+    std::pair<RECT, int64_t> shown{place, 0};
+    EnumDisplayMonitors(nullptr, &place, AddShownArea, reinterpret_cast<LPARAM>(&shown));
+    int64_t area = static_cast<int64_t>(place.right - place.left) * (place.bottom - place.top);
+    return area > 0 && 2 * shown.second >= area;
+}
+
+// The place of the window form: as kept, mostly on the monitors, or else
+// in the middle of the main monitor's work area, at the kept size or with
+// a 640 x 480 client area.
 void PlaceWindow(HWND window) {
     WindowState& s = State();
     if (!s.placeRead) {
@@ -391,8 +418,7 @@ void PlaceWindow(HWND window) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     GetWindowPlacement(window, &placement);
-    bool onScreen =
-        s.place.known && MonitorFromRect(&s.place.normal, MONITOR_DEFAULTTONULL) != nullptr;
+    bool onScreen = s.place.known && MostlyShown(s.place.normal);
     if (onScreen) {
         placement.rcNormalPosition = s.place.normal;
     } else {
@@ -453,9 +479,23 @@ bool WindowedDisplay() {
 }
 
 bool TakeFormSwitch() {
-    bool asked = State().switchAsked;
-    State().switchAsked = false;
+    WindowState& s = State();
+    bool asked = s.switchAsked;
+    s.switchAsked = false;
+    s.refused = s.refused && !asked;
     return asked;
+}
+
+void NoteFullScreenRefused() {
+    WindowState& s = State();
+    s.refused = true;
+    s.refusedAt = GetTickCount();
+}
+
+bool FullScreenRefusalShown() {
+    WindowState& s = State();
+    s.refused = s.refused && GetTickCount() - s.refusedAt < RefusalShownMs;
+    return s.refused;
 }
 
 void SetWindowedDisplay(HWND window, bool windowed) {

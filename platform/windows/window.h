@@ -6,8 +6,12 @@
 // F11 ask for the other form; the display changes form between two frames,
 // so the scene goes on where it was. The window's place and size are kept
 // in the [window] section of %APPDATA%\polyhit\window.ini for the next
-// start (a place off every monitor is put back on the main one; one that
-// cannot be read, or out of reason, gives the middle of the main one). The
+// start and for Alt+Enter back from the full screen (a place off every
+// monitor, or mostly off, is put in the middle of the main one, at its
+// size; one that cannot be read, or out of reason, gives the middle of the
+// main one at the first start's size). Where the full screen cannot be
+// had, Alt+Enter and F11 leave the window as it is and its title says so
+// for a few seconds. The
 // window's messages give the mouse over the page and whether the program
 // is in front.
 //
@@ -30,6 +34,12 @@ bool TakeFormSwitch();
 // Records the other form as the present one (after a switch or a failed
 // one), giving the window the style and place of that form.
 void SetWindowedDisplay(HWND window, bool windowed);
+// Records that the full screen was asked for from the window and could
+// not be had.
+void NoteFullScreenRefused();
+// Whether that is still to be told, in the window's title: for a few
+// seconds after the refusal, or until the next switch is asked for.
+bool FullScreenRefusalShown();
 
 // Gives the new main window the style and place of the present form.
 void PrepareWindow(HWND window);

@@ -40,7 +40,15 @@ while it lasts.
   every monitor opens in the middle of the main one, at its size; a
   settings file of garbage, of the lines of earlier versions with no
   [window] section, or of numbers out of reason, in the middle of the
-  main one at the first start's size.
+  main one at the first start's size. A kept place mostly off the
+  desktop opens in the middle too, at start and, started in the full
+  screen, after Alt+Enter, as one far off it does.
+- the full screen refused: on an Xvfb of its own showing the bare X
+  screen and a second prefix with no virtual desktop, where the 640 x 480
+  x 8 mode cannot be had, the message box that says so is painted on the
+  bare screen with no black window left over it, one Return closes it and
+  the status is 1; in the window, Alt+Enter and F11 each put the note in
+  the title for a few seconds, the window and the scene going on.
 - away and back: the full screen with another program in front, then
   brought back, shows the scene again, going on.
 
@@ -68,6 +76,11 @@ GREEN_EDGE = (0, 224, 0)
 RED_CIRCLE = (244, 0, 0)
 RED_COUNTER = (252, 0, 0)
 
+RENDERER_SETTINGS = r"""
+[HKEY_CURRENT_USER\Software\Wine\Direct3D]
+"renderer"="gdi"
+"""
+
 WINE_SETTINGS = r"""REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer]
@@ -75,10 +88,11 @@ WINE_SETTINGS = r"""REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
 "Default"="640x480"
+""" + RENDERER_SETTINGS
 
-[HKEY_CURRENT_USER\Software\Wine\Direct3D]
-"renderer"="gdi"
-"""
+# A prefix with no virtual desktop: the windows are the X server's own, on
+# Xvfb's 1024 x 768 x 24 screen, which has no 640 x 480 x 8 mode.
+BARE_SETTINGS = "REGEDIT4\n" + RENDERER_SETTINGS
 
 failures = []
 
@@ -101,7 +115,12 @@ def wait_for(predicate, seconds, step=0.05):
 
 
 class Xvfb:
-    """An X server of the test's own, on the first free display number."""
+    """An X server of the test's own, on the first free display number.
+    With retro, its bare screen is the X server's old grey weave, a quarter
+    of its pixels white, which tells it from a black window."""
+
+    def __init__(self, retro=False):
+        self.options = ["-retro"] if retro else []
 
     def __enter__(self):
         for number in range(90, 200):
@@ -109,7 +128,7 @@ class Xvfb:
                 break
         self.display = f":{number}"
         self.process = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"] + self.options,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not wait_for(lambda: Path(f"/tmp/.X11-unix/X{number}").exists(), 10):
             raise RuntimeError("Xvfb did not start")
@@ -123,8 +142,9 @@ class Xvfb:
 class Wine:
     """A Wine prefix under the build folder, made on first use."""
 
-    def __init__(self, build, display):
-        self.prefix = build / "wine-prefix"
+    def __init__(self, build, display, name="wine-prefix", settings=WINE_SETTINGS):
+        self.prefix = build / name
+        self.settings = settings
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all", DISPLAY=display,
                         WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=")
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -137,7 +157,7 @@ class Wine:
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
             self.server_wait()
             settings = self.prefix / "settings.reg"
-            settings.write_text(WINE_SETTINGS)
+            settings.write_text(self.settings)
             subprocess.run(["wine", "regedit", str(settings)], env=self.env, check=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
             self.server_wait()
@@ -798,6 +818,7 @@ def test_window_place_refused(wine, build, runs):
     cases = [
         ("off every monitor", "[window]\nleft=30000\ntop=-30000\nwidth=500\nheight=400\nmaximized=0\n",
          (500, 400)),
+        ("mostly off the monitor", MOSTLY_OFF, (500, 400)),
         ("garbage", random.Random(7).randbytes(3000), first_start),
         ("the lines of earlier versions, no [window] section",
          "left=120\ntop=40\nwidth=880\nheight=640\nmaximized=0\n", first_start),
@@ -829,6 +850,134 @@ def test_window_place_refused(wine, build, runs):
             if process.poll() is None:
                 process.kill()
                 process.wait()
+
+
+# Kept places the desktop does not show, or shows a corner of: the window
+# is put in the middle of the main monitor, at the kept size.
+FAR_OFF = "[window]\nleft=30000\ntop=-30000\nwidth=500\nheight=400\nmaximized=0\n"
+MOSTLY_OFF = "[window]\nleft=900\ntop=700\nwidth=500\nheight=400\nmaximized=0\n"
+
+
+def centred_at(box, size, width=1024, height=768):
+    return (box is not None and (box[2] - box[0], box[3] - box[1]) == size
+            and abs(box[0] - (width - box[2])) <= 1 and abs(box[1] - (height - box[3])) <= 1)
+
+
+def test_window_place_after_full_screen(wine, build, runs):
+    """Started in the full screen, Alt+Enter opens the window where the
+    start would: a kept place off the desktop, or mostly off it, in the
+    middle of the main monitor at its kept size."""
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "window-after-full-screen", ROOT / "data",
+                          [build / "builds" / f"{program}.exe"])
+    for name, content in [("far off the desktop", FAR_OFF), ("mostly off the desktop", MOSTLY_OFF)]:
+        window_settings(wine, content)
+        process = start_in_window(wine, folder, program, args=())
+        try:
+            if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), f"full screen, {name}: it shows"):
+                continue
+            time.sleep(1.5)
+            focus_window(wine.env, "^(.+ )?Dusk Game Console$")
+            alt_enter(wine.env)
+            shot = folder / f"window-{name.split()[0]}.png"
+            box = wait_for(lambda: (lambda b: b if centred_at(b, (500, 400)) else None)(
+                window_box(whole_screenshot(wine.env, shot))), 5, 0.5) or window_box(whole_screenshot(wine.env, shot))
+            check(centred_at(box, (500, 400)),
+                  f"Alt+Enter from the full screen, a kept place {name}: in the middle of the main monitor",
+                  f"window {box}")
+            focus_window(wine.env, "^(.+ )?Dusk Game Console$")
+            press(wine.env, "Escape")
+            wait_for(lambda: running_exe(f"{program}.exe", wine.prefix) is None, 5)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+def window_geometry(env, window):
+    """(x0, y0, x1, y1) of an X window."""
+    fields = dict(item.split("=", 1) for item in xdotool(env, "getwindowgeometry", "--shell", window)
+                  if "=" in item)
+    x, y = int(fields.get("X", 0)), int(fields.get("Y", 0))
+    return (x, y, x + int(fields.get("WIDTH", 0)), y + int(fields.get("HEIGHT", 0)))
+
+
+FULL_SCREEN_REFUSAL = "cannot set the screen to 640 x 480 in 256 colours, which the full screen needs; try --windowed"
+REFUSAL_NOTE = " \u2014 full screen unavailable: 640 x 480 in 256 colours cannot be set"
+
+
+def test_full_screen_refused(bare, build, runs):
+    """Without a virtual desktop the full screen cannot be had (Xvfb's
+    1024 x 768 x 24 screen has no 640 x 480 x 8 mode). At start, the
+    message box says so on the desktop, painted, with no black window left
+    over it, and one Return closes it; in the window, Alt+Enter and F11
+    say so in the title for a few seconds, the scene going on."""
+    program = "polyhit-edges"
+    folder = fresh_folder(runs / "full-screen-refused", ROOT / "data", [build / "builds" / f"{program}.exe"])
+    # Standard error and the box's text go to files: the first program of
+    # a prefix starts Wine's services, which would hold a pipe open.
+    errors = folder / "stderr.txt"
+    with open(errors, "wb") as stream:
+        process = bare.start(folder / f"{program}.exe", [], folder, stderr=stream)
+    try:
+        with open(folder / "box.txt", "wb") as stream:
+            reader = subprocess.run(["wine", str(build / "tests" / "windows" / "message_box_text.exe"),
+                                     program, "20"], cwd=folder, env=bare.env, stdout=stream,
+                                    stderr=subprocess.DEVNULL, timeout=120)
+        text = (folder / "box.txt").read_text(errors="replace").strip() if reader.returncode == 0 else None
+        check(text == f"{program}: {FULL_SCREEN_REFUSAL}", "no 640 x 480 x 8 mode: the message box says so",
+              repr(text))
+        time.sleep(0.5)
+        boxes = xdotool(bare.env, "search", "--onlyvisible", "--name", f"^{program}$")
+        box = window_geometry(bare.env, boxes[0]) if boxes else (0, 0, 0, 0)
+        rgb = whole_screenshot(bare.env, folder / "box.png")
+        area = (box[2] - box[0]) * (box[3] - box[1])
+        light = sum(1 for y in range(max(box[1], 0), min(box[3], 768)) for x in range(max(box[0], 0), min(box[2], 1024))
+                    if min(rgb[(y * 1024 + x) * 3:(y * 1024 + x) * 3 + 3]) > 180)
+        # The bare screen's weave around the box, a quarter of its pixels
+        # white, where a window left black would cover it.
+        inside = (max(box[0], 0), max(box[1], 0), min(box[2], 1024), min(box[3], 768))
+        weave = (count_colour(rgb, (255, 255, 255), 1024, (0, 0, 1024, 768))
+                 - count_colour(rgb, (255, 255, 255), 1024, inside))
+        check(area > 0 and light > area // 2, "the box is painted", f"{light} light pixels of {area}")
+        check(weave >= 0.2 * (1024 * 768 - area), "the box is on the bare screen, no black window over it",
+              f"{weave} white pixels of the weave")
+        press(bare.env, "Return")
+        status = status_within(process, 5)
+        error = errors.read_text(errors="replace")
+        check(status == 1 and error.strip() == f"{program}: {FULL_SCREEN_REFUSAL}",
+              "one Return closes it, status 1, the line on standard error", f"status {status}, {error.strip()!r}")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+    title = f"^{program} \u2014 Dusk Game Console"
+    process = bare.start(folder / f"{program}.exe", ["--windowed"], folder)
+    try:
+        if not check(focus_window(bare.env, title + "$"), "no 640 x 480 x 8 mode, --windowed: the window shows"):
+            return
+        time.sleep(1.0)
+        for key, switch in [("Alt+Enter", alt_enter), ("F11", lambda env: press(env, "F11"))]:
+            focus_window(bare.env, title)
+            switch(bare.env)
+            noted = wait_for(lambda: xdotool(bare.env, "search", "--name", title + REFUSAL_NOTE + "$"), 5, 0.1)
+            check(noted, f"{key} in the window: the title says the full screen cannot be had")
+            first = whole_screenshot(bare.env, folder / "window-1.png")
+            time.sleep(0.5)
+            second = whole_screenshot(bare.env, folder / "window-2.png")
+            check(count_colour(first, GREEN_EDGE, 1024, (0, 0, 1024, 768)) > 300 and first != second,
+                  f"{key} in the window: the window stays, the scene going on")
+            gone = wait_for(lambda: xdotool(bare.env, "search", "--name", title + "$"), 10, 0.2)
+            check(gone, f"{key} in the window: the note goes again")
+        focus_window(bare.env, title)
+        press(bare.env, "Escape")
+        status = status_within(process, 5)
+        check(status == 0, "no 640 x 480 x 8 mode, --windowed: Escape ends it with status 0", f"status {status}")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def icon_images(path):
@@ -872,12 +1021,20 @@ def main():
             test_pause_and_step(wine, build, runs)
             test_window(wine, build, runs)
             test_window_place_refused(wine, build, runs)
+            test_window_place_after_full_screen(wine, build, runs)
             test_away_and_back(wine, build, runs)
             test_message_box(wine, build, runs)
             test_command_line(wine, build, linux, runs)
             test_same_frames(wine, build, linux, runs)
         finally:
             wine.stop()
+    with Xvfb(retro=True) as x:
+        bare = Wine(build, x.display, "wine-prefix-bare", BARE_SETTINGS)
+        try:
+            bare.prepare()
+            test_full_screen_refused(bare, build, runs)
+        finally:
+            bare.stop()
     print(f"\n{'FAILED: ' + ', '.join(failures) if failures else 'all passed'} "
           f"in {time.monotonic() - started:.0f} s")
     return 1 if failures else 0
