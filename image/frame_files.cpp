@@ -58,25 +58,39 @@ std::string FramesAlreadyThere(const std::string& folder) {
            "); record into a new or empty folder";
 }
 
-std::string CannotMakeFolder(const std::string& folder, int error) {
-    if (error != ENOENT) {
-        return std::string("cannot make the folder: ") + std::strerror(error);
-    }
-    // The folder it goes in, as the user wrote it.
-    std::string parent = folder;
+namespace {
+
+// The folder a path goes in, as the user wrote it ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    std::string parent = path;
     while (parent.size() > 1 && parent.back() == '/') {
         parent.pop_back();
     }
     size_t slash = parent.rfind('/');
     if (slash == std::string::npos) {
-        parent = ".";
-    } else {
-        parent.erase(slash == 0 ? 1 : slash);
-        while (parent.size() > 1 && parent.back() == '/') {
-            parent.pop_back();
-        }
+        return ".";
     }
-    return "cannot make the folder: no such folder " + parent;
+    parent.erase(slash == 0 ? 1 : slash);
+    while (parent.size() > 1 && parent.back() == '/') {
+        parent.pop_back();
+    }
+    return parent;
+}
+
+}  // namespace
+
+std::string CannotMakeFolder(const std::string& folder, int error) {
+    if (error != ENOENT) {
+        return std::string("cannot make the folder: ") + std::strerror(error);
+    }
+    return "cannot make the folder: no such folder " + FolderOf(folder);
+}
+
+std::string CannotMakeFile(const std::string& file, int error) {
+    if (error != ENOENT) {
+        return std::strerror(error);
+    }
+    return "cannot make the file: no such folder " + FolderOf(file);
 }
 
 }  // namespace image

@@ -24,5 +24,8 @@ std::string FramesAlreadyThere(const std::string& folder);
 // such folder PARENT" where the folder it goes in is missing, else
 // "cannot make the folder: " and the system's reason.
 std::string CannotMakeFolder(const std::string& folder, int error);
+// The same for a file that open could not make: "cannot make the file: no
+// such folder PARENT", else the system's reason alone.
+std::string CannotMakeFile(const std::string& file, int error);
 
 }  // namespace image

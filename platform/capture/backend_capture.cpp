@@ -85,7 +85,7 @@ class CaptureBackend : public Backend {
             int fd = exists ? open(path_.c_str(), O_WRONLY | O_CLOEXEC)
                             : open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) {
-                return Fail(path_ + ": " + std::strerror(errno), error);
+                return Fail(path_ + ": " + image::CannotMakeFile(path_, errno), error);
             }
             close(fd);
             if (!exists) {

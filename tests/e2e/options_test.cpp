@@ -390,7 +390,7 @@ TEST(StartRefused, UnusableCaptureTargetIsOneLineAndStatusOne) {
         {"/proc/polyhit-e2e-frames", nullptr},     // nor a folder
         {"poly1.txt/out.gif", "Not a directory"},  // under a regular file
         {"poly1.txt/frames", "Not a directory"},
-        {"missing/out.gif", "No such file or directory"},
+        {"missing/out.gif", "cannot make the file: no such folder missing"},
         {"missing/frames", "cannot make the folder: no such folder missing"},
         {"missing/deeper/frames/", "cannot make the folder: no such folder missing/deeper"},
         {"poly1.txt", "not a folder (a GIF path must end in .gif)"},
