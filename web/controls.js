@@ -3,7 +3,7 @@
 // files, the help line's words, and the page's own keys (F, F11 or
 // Alt+Enter for full screen, Enter or a click to start again once a run is
 // over).
-import { ProgramTitles, Programs, Right, Space } from './constants.js';
+import { NextCollision, ProgramTitles, Programs, Right, Space } from './constants.js';
 import { copyLink, downloadScene } from './links.js';
 import { toggleFullscreen } from './stage.js';
 import { stopped } from './status.js';
@@ -17,7 +17,7 @@ export function wireControls(page) {
   const programSelect = byId('program');
   const fullscreen = () => toggleFullscreen(stage, view);
 
-  // The pause and step keys' presses, for the buttons, and the overlays'
+  // The pause, step and next-collision keys' presses, for the buttons, and the overlays'
   // keys, for the checkboxes.
   function press(code) {
     const run = runner.live();
@@ -55,7 +55,8 @@ export function wireControls(page) {
     if (stopped()) runner.again();
     else view.focus();
   });
-  // On a small screen the bar shows the program, Pause, Step and Menu, and
+  // On a small screen the bar shows the program, Pause, Step, Next
+  // collision and Menu, and
   // Menu the rest (the stylesheet decides); a button among the rest closes
   // it again, the overlays' boxes do not, so that several can be ticked.
   const bar = byId('bar');
@@ -72,6 +73,7 @@ export function wireControls(page) {
   byId('fullscreen').addEventListener('click', fullscreen);
   byId('pause').addEventListener('click', () => press(Space));
   byId('step').addEventListener('click', () => press(Right));
+  byId('next').addEventListener('click', () => press(NextCollision));
   for (const box of overlays.boxes) {
     box.addEventListener('change', () => {
       if (runner.live() || (comparing.view && comparing.view.running())) {
