@@ -17,8 +17,8 @@ export function wireControls(page) {
   const programSelect = byId('program');
   const fullscreen = () => toggleFullscreen(stage, view);
 
-  // The pause, step and next-collision keys' presses, for the buttons, and the overlays'
-  // keys, for the checkboxes.
+  // The pause, step and next-collision keys' presses, for the buttons,
+  // and the overlays' keys, for the checkboxes.
   function press(code) {
     const run = runner.live();
     if (comparing.view) comparing.view.press(code);
@@ -55,8 +55,7 @@ export function wireControls(page) {
     if (stopped()) runner.again();
     else view.focus();
   });
-  // On a small screen the bar shows the program, Pause, Step, Next
-  // collision and Menu, and
+  // On a small screen the bar shows the program, Pause, Step and Menu, and
   // Menu the rest (the stylesheet decides); a button among the rest closes
   // it again, the overlays' boxes do not, so that several can be ticked.
   const bar = byId('bar');

@@ -1,7 +1,7 @@
 // The page's state as it is shown: the body's data-state (loading, running,
 // ended or refused) with the notice's message and hint, data-paused while
 // the motion is paused (the title says so too), and the Pause, Step and
-// Next collision buttons that go with them.
+// Next buttons that go with them.
 const byId = (id) => document.getElementById(id);
 const title = document.title;
 

@@ -285,13 +285,13 @@ function firstCollision(program, dir, frames, first = 0, second = 0) {
   return 0;
 }
 
-// N, or the Next collision button, runs to the first frame with a
+// N, or the Next button, runs to the first frame with a
 // collision at full speed (at fps=5 its 76 frames would take 15 s paced)
 // and pauses there: the pages shown are the simulation's up to that
 // frame, and no further.
 describe('running to the next collision', () => {
   const ways = [
-    { name: 'the Next collision button', go: (page) => page.click('#next') },
+    { name: 'the Next button', go: (page) => page.click('#next') },
     { name: 'the key N', go: async (page) => { await page.focus('#screen'); await page.keyboard.press('n'); } },
   ];
   for (const way of ways) {
