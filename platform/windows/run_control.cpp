@@ -4,8 +4,7 @@
 // --frames' frames, Space, Right and '.' pause and step, N (and --until)
 // runs to the next collision, unpaced (frame_pacing.cpp asks), and C, X, I
 // and H show or hide the overlays, counted from the window's key messages,
-// and
-// the mouse comes from the window's messages (platform/windows/window.h),
+// and the mouse comes from the window's messages (platform/windows/window.h),
 // in either form. The window's title, which the taskbar and Alt+Tab show,
 // names the program first once its window is in front, and says when it is
 // paused; the window is still made with the title the program gives.
@@ -52,7 +51,8 @@ std::wstring ShownTitle(bool paused) {
 struct RunControl {
     platform::PauseState pause;
     bool titled = false;
-    long frames = 0;  // frames begun, for --frames
+    bool titledPaused = false;  // as the title last said
+    long frames = 0;            // frames begun, for --frames
 };
 
 RunControl& TheRunControl() {
@@ -69,11 +69,13 @@ RunControl& TheRunControl() {
 }
 
 // The window's title, at its first frame in front and at each change of
-// the pause.
-void ShowTitle(RunControl& control, bool changed) {
-    if (WindowInFront() && (!control.titled || changed)) {
-        SetWindowTextW(ProgramWindow(), ShownTitle(control.pause.paused()).c_str());
+// the pause (one made while the window was not in front: once it is).
+void ShowTitle(RunControl& control) {
+    bool paused = control.pause.paused();
+    if (WindowInFront() && (!control.titled || control.titledPaused != paused)) {
+        SetWindowTextW(ProgramWindow(), ShownTitle(paused).c_str());
         control.titled = true;
+        control.titledPaused = paused;
     }
 }
 
@@ -98,9 +100,8 @@ bool MotionRunsThisFrame() {
     int toggles = TakeKeyPresses(VK_SPACE);
     int steps = TakeKeyPresses(VK_RIGHT) + TakeKeyPresses(VK_OEM_PERIOD);
     int seeks = TakeKeyPresses(NextCollisionKey);
-    bool wasPaused = control.pause.paused();
     bool runs = control.pause.Frame(toggles, steps, seeks);
-    ShowTitle(control, control.pause.paused() != wasPaused);
+    ShowTitle(control);
     return runs;
 }
 
@@ -111,7 +112,7 @@ bool MotionPaused() {
 void NoteCollision(int first, int second) {
     RunControl& control = TheRunControl();
     if (control.pause.Collided(first, second)) {
-        ShowTitle(control, true);
+        ShowTitle(control);
     }
 }
 
