@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "display/drawing_target.h"
 #include "platform/frame_pacing.h"
+#include "platform/run_control.h"
 #include "scene/world.h"
 #ifdef _WIN32
 #include "platform/windows/window.h"
@@ -50,8 +51,10 @@ int AppFrame() {
     if (MotionRunsThisFrame()) {
         exploration.events.BeginUpdate(++exploration.updatesRun);
         bool logging = !exploration.events.Failed();
+        exploration.collided.Clear();
         world->Update();
         exploration.events.EndUpdate();
+        exploration.collided.Each(NoteCollision);
         exploration.overlays.Updated();
         // A log that can no longer be written ends the run; WinMain says why.
         if (logging && exploration.events.Failed()) {

@@ -48,6 +48,11 @@ void Overlays::Show(unsigned overlays) {
     if ((changed & OverlayCircles) != 0) {
         ColourCircles();
     }
+    // Shown again, the hud counts its rate afresh, not over the time it
+    // was hidden.
+    if ((changed & shown_ & OverlayHud) != 0) {
+        hudRate_ = HudRate();
+    }
     if (changed != 0) {
         NoteOverlaysShown(shown_);
     }

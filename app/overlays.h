@@ -26,7 +26,8 @@ constexpr int HudColour = 247;  // lighter grey
 struct HudRate {
     DWORD start = 0;
     long frames = 0;
-    long perSecond = 0;
+    long perSecond = -1;       // -1: no time has passed yet to count over
+    bool wholeSecond = false;  // a whole second has been counted
 };
 
 class Overlays {

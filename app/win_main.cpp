@@ -98,6 +98,7 @@ int AppStartup() {
     if (exploration.events.IsOpen()) {
         exploration.watchers.Add(&exploration.events);
     }
+    exploration.watchers.Add(&exploration.collided);
     world->observer = exploration.watchers.Observer();
     if (DisplayOpen(640, 480, 8) == 0) {
         DisplayClose();

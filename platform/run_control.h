@@ -22,6 +22,13 @@ bool MotionRunsThisFrame();
 // Whether the user has paused the motion, as the last MotionRunsThisFrame
 // left it.
 bool MotionPaused();
+// The key that runs the motion at full speed to the next collision and
+// pauses there (--until collision does it from the start).
+constexpr int NextCollisionKey = 'N';
+// The update just run found a collision of places first and second (the
+// shell tells each of them after the update): a run to the next collision
+// of any pair, or of the one --until names, pauses after this update.
+void NoteCollision(int first, int second);
 
 // The drawings over the scene a user may show, as bits of one set.
 enum Overlay : unsigned {

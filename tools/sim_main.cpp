@@ -2,7 +2,8 @@
 // the frames: for each frame World::Update, a cleared 640 x 480 page,
 // World::Draw, and the page appended to a raw file and/or written as PNG;
 // and, when asked, the updates' collisions and border reversals as lines
-// of JSON.
+// of JSON. With --until it ends at the frame of the collision asked for
+// (at --frames when none comes).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +15,15 @@
 
 #include "accel/acceleration.h"
 #include "accel/speed_settings.h"
+#include "app/collision_notice.h"
 #include "app/event_log.h"
+#include "app/scene_watchers.h"
 #include "display/drawing_target.h"
 #include "display/palette_rule.h"
 #include "display/raster.h"
 #include "geometry/heap.h"
 #include "platform/common/option_table.h"
+#include "platform/common/pause_state.h"
 #ifdef POLYHIT_TOOL_PNG
 #include <sys/stat.h>
 
@@ -204,11 +208,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", ToolName, error.c_str());
         return 1;
     }
-    world.observer = events.IsOpen() ? &events : nullptr;
+    // The run to the collision --until asks for, as the programs run it.
+    CollisionNotice collided;
+    platform::PauseState until;
+    until.WantPair(options.untilFirst, options.untilSecond);
+    SceneWatchers watchers;
+    if (events.IsOpen()) {
+        watchers.Add(&events);
+    }
+    if (options.untilCollision) {
+        until.Seek();
+        watchers.Add(&collided);
+    }
+    world.observer = watchers.Observer();
     std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
-    for (long frame = 1; frame <= options.frames; ++frame) {
+    bool reached = false;
+    for (long frame = 1; frame <= options.frames && !reached; ++frame) {
         events.BeginUpdate(frame);
+        collided.Clear();
         world.Update();
+        collided.Each(
+            [&](int first, int second) { reached = until.Collided(first, second) || reached; });
         if (events.Failed()) {
             std::fprintf(stderr, "%s: %s\n", ToolName, events.Error().c_str());
             return 1;

@@ -35,6 +35,8 @@ export const PageHeight = 480;
 // The overlays, in the order of their bits in what the programs tell.
 export const OverlayNames = ['circles', 'collisions', 'ids', 'hud'];
 
-// The virtual-key codes of the keys the Pause and Step buttons press.
+// The virtual-key codes of the keys the Pause, Step and Next buttons
+// press.
 export const Space = 0x20;
 export const Right = 0x27;
+export const NextCollision = 0x4e;

@@ -3,7 +3,7 @@
 // files, the help line's words, and the page's own keys (F, F11 or
 // Alt+Enter for full screen, Enter or a click to start again once a run is
 // over).
-import { ProgramTitles, Programs, Right, Space } from './constants.js';
+import { NextCollision, ProgramTitles, Programs, Right, Space } from './constants.js';
 import { copyLink, downloadScene } from './links.js';
 import { toggleFullscreen } from './stage.js';
 import { stopped } from './status.js';
@@ -17,8 +17,8 @@ export function wireControls(page) {
   const programSelect = byId('program');
   const fullscreen = () => toggleFullscreen(stage, view);
 
-  // The pause and step keys' presses, for the buttons, and the overlays'
-  // keys, for the checkboxes.
+  // The pause, step and next-collision keys' presses, for the buttons,
+  // and the overlays' keys, for the checkboxes.
   function press(code) {
     const run = runner.live();
     if (comparing.view) comparing.view.press(code);
@@ -72,6 +72,7 @@ export function wireControls(page) {
   byId('fullscreen').addEventListener('click', fullscreen);
   byId('pause').addEventListener('click', () => press(Space));
   byId('step').addEventListener('click', () => press(Right));
+  byId('next').addEventListener('click', () => press(NextCollision));
   for (const box of overlays.boxes) {
     box.addEventListener('change', () => {
       if (runner.live() || (comparing.view && comparing.view.running())) {

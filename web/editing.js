@@ -47,6 +47,7 @@ export function openEditing(page) {
       // Nothing runs to pause until the editor's Run.
       showPaused(false);
       document.getElementById('pause').disabled = true;
+      document.getElementById('next').disabled = true;
       if (!editor) editor = import('./editor.js').then((code) => code.openEditor(host));
       try {
         (await editor).show();

@@ -1,7 +1,8 @@
 // The browser half of the web backend (platform/web/backend_web.cpp), linked
 // into each program: the canvas and the 60 Hz (or --fps) schedule its pages
-// are shown on, Escape, the presses of the pause and step keys and of the
-// overlays' C, X, I and H (from the keyboard, or from the page's buttons
+// are shown on (or, in a run to the next collision, shown as soon as
+// drawn), Escape, the presses of the pause, step and next-collision keys
+// and of the overlays' C, X, I and H (from the keyboard, or from the page's buttons
 // and checkboxes through polyhitPage.press), the primary pointer on the
 // page (mouse, finger or pen), the overlays shown (to
 // polyhitPage.overlays), the cursor, the counter's glyphs, and the
@@ -31,6 +32,10 @@ mergeInto(LibraryManager.library, {
     workFrom: -1,
     firstShown: false,
     glyphContext: null,
+    // A run to the next collision: each page is shown in a task of its
+    // own as soon as drawn, not in an animation frame.
+    unpaced: false,
+    turn: null,
   },
 
   polyhit_web_open__deps: ['$polyhitWeb'],
@@ -54,9 +59,10 @@ mergeInto(LibraryManager.library, {
     web.period = 1000 / fps;
     web.presses = {};
     // Space, Right and '.' (virtual-key codes 0x20, 0x27 and 0xBE) and the
-    // letters C, X, I and H (their capitals' codes), without Ctrl, Alt or
-    // Meta, and not repeated.
-    var Keys = { ' ': 0x20, 'ArrowRight': 0x27, '.': 0xBE, 'c': 0x43, 'x': 0x58, 'i': 0x49, 'h': 0x48 };
+    // letters N, C, X, I and H (their capitals' codes), without Ctrl, Alt
+    // or Meta, and not repeated.
+    var Keys = { ' ': 0x20, 'ArrowRight': 0x27, '.': 0xBE, 'n': 0x4E, 'c': 0x43, 'x': 0x58,
+      'i': 0x49, 'h': 0x48 };
     web.onKey = function (event) {
       var key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
       if (Keys.hasOwnProperty(key)) {
@@ -196,6 +202,15 @@ mergeInto(LibraryManager.library, {
         page.clock(show);
         return;
       }
+      // Unpaced: after a turn of the tasks, which lets the keys, the
+      // buttons and the worker's messages in. Paced again, the schedule is
+      // behind and starts again from then.
+      if (web.unpaced) {
+        if (!web.turn) web.turn = new MessageChannel();
+        web.turn.port1.onmessage = show;
+        web.turn.port2.postMessage(0);
+        return;
+      }
       web.slot += 1;
       // In a worker the canvas shows what was drawn when the task ends, so
       // the first picture need not wait for an animation frame.
@@ -257,6 +272,11 @@ mergeInto(LibraryManager.library, {
 
   polyhit_web_show_paused: function (paused) {
     Module['polyhitPage'].paused(paused !== 0);
+  },
+
+  polyhit_web_run_unpaced__deps: ['$polyhitWeb'],
+  polyhit_web_run_unpaced: function (unpaced) {
+    polyhitWeb.unpaced = unpaced !== 0;
   },
 
   polyhit_web_close_requested: function () {

@@ -1,7 +1,7 @@
 // The page's state as it is shown: the body's data-state (loading, running,
 // ended or refused) with the notice's message and hint, data-paused while
-// the motion is paused (the title says so too), and the Pause and Step
-// buttons that go with them.
+// the motion is paused (the title says so too), and the Pause, Step and
+// Next buttons that go with them.
 const byId = (id) => document.getElementById(id);
 const title = document.title;
 
@@ -18,6 +18,7 @@ export function show(state, text, hintText) {
   showPaused(false); // a new state is a new run, or none
   document.body.dataset.state = state;
   byId('pause').disabled = state !== 'running'; // nothing to pause
+  byId('next').disabled = state !== 'running';
   byId('message').textContent = text;
   byId('hint').textContent = hintText;
 }

@@ -4,7 +4,8 @@
 // a second, so a capture is the same on every run and every machine. Once
 // the requested frames are recorded the backend reports Escape down and the
 // program ends through its normal path. It has no keyboard: a capture is
-// never paused.
+// never paused but at the collision --until asks for, whose frame is then
+// its last.
 //
 // Limits: GIF frames are kept at most 30 a second (every other frame at 60,
 // with delays of 3, 3 and 4 hundredths; in general every ceil(N/30)th, with
@@ -145,6 +146,15 @@ class CaptureBackend : public Backend {
     }
 
     bool PumpEvents() override { return false; }
+
+    // Paused at the collision --until asked for: every frame after it
+    // would be alike, so the frame of the collision, being drawn now, is
+    // the last recorded.
+    void ShowPaused(bool paused) override {
+        if (paused) {
+            frames_ = std::min(frames_, recorded_ + 1);
+        }
+    }
 
     bool KeyDown(int virtualKey) override {
         // One press, seen in the last recorded frame, so that it is the last

@@ -63,6 +63,17 @@ const OptionRow OptionTable[] = {
      "Lines, one object a line (- for standard output; a file\n"
      "that is there is replaced)",
      [](Options& options, const OptionValue& value) { options.events = value.text; }},
+    {"--until", nullptr, "collision[:I-J]", ValueCheck::Until, 0, 0,
+     "collision or collision:I-J, I and J two different places from 1 to 8", "collision",
+     Completion::Words, AllPrograms | Tools, 0, nullptr,
+     "run at full speed to the first collision (collision:I-J:\n"
+     "the first of places I and J, 1 to 8, in either order) and\n"
+     "pause there; a capture and a simulation tool end there",
+     [](Options& options, const OptionValue& value) {
+         options.untilCollision = true;
+         options.untilFirst = value.first;
+         options.untilSecond = value.second;
+     }},
     {"--capture", nullptr, "PATH", ValueCheck::Text, 0, 0, "a path", nullptr, Completion::Files,
      LinuxProgram, 0, "--frames",
      "no display: record the frames, counter included, to an\n"
@@ -141,6 +152,27 @@ bool WholeNumber(const std::string& value, long min, long max, long& number) {
     return true;
 }
 
+// "collision", or "collision:I-J" for two places I and J from 1 to 8.
+bool UntilValue(const std::string& value, int& first, int& second) {
+    const std::string word = "collision";
+    if (value == word) {
+        first = second = 0;
+        return true;
+    }
+    if (value.size() != word.size() + 4 || value.compare(0, word.size(), word) != 0 ||
+        value[word.size()] != ':' || value[word.size() + 2] != '-') {
+        return false;
+    }
+    char a = value[word.size() + 1];
+    char b = value[word.size() + 3];
+    if (a < '1' || a > '8' || b < '1' || b > '8' || a == b) {
+        return false;
+    }
+    first = a - '0';
+    second = b - '0';
+    return true;
+}
+
 bool IsWord(const std::string& value, const char* words) {
     size_t length = value.size();
     for (const char* word = words; *word != '\0'; word += std::strcspn(word, " ")) {
@@ -171,6 +203,9 @@ bool Check(const OptionRow& row, OptionValue& value, std::string& error) {
             break;
         case ValueCheck::OverlayList:
             return ParseOverlayList(value.text, value.bits, error);
+        case ValueCheck::Until:
+            good = UntilValue(value.text, value.first, value.second);
+            break;
     }
     if (!good) {
         error = std::string(row.name) + " needs " + row.needs;

@@ -31,6 +31,11 @@ struct Options {
     std::string events;    // --events FILE ("-": standard output); empty: none
     std::string raw;       // a simulation tool's --raw FILE; empty: none
     std::string png;       // a simulation tool's --png DIR; empty: none
+    // --until collision[:I-J]: run to the first collision (of places I and
+    // J only, when given; 0 and 0 for any) and pause there, or end there.
+    bool untilCollision = false;
+    int untilFirst = 0;
+    int untilSecond = 0;
 };
 
 // The entries that read a command line, as bits, so that a row names every
@@ -51,6 +56,7 @@ enum class ValueCheck {
     Number,       // a whole number, in decimal, from the row's min to its max
     Choice,       // one of the row's words
     OverlayList,  // a comma-separated list of overlay names
+    Until,        // collision, or collision:I-J for places I and J, 1 to 8
 };
 
 // What the completion offers for a value.
@@ -65,6 +71,8 @@ struct OptionValue {
     std::string text;   // the value as given
     long number = 0;    // a Number's value
     unsigned bits = 0;  // an OverlayList's Overlay bits
+    int first = 0;      // an Until's pair of places; 0 and 0: any
+    int second = 0;
 };
 
 struct OptionRow {

@@ -9,12 +9,13 @@
 // kept) and the last page shown in it at once, while the schedule and the
 // scene go on. Flips are paced to 60 a second (or the --fps rate) on an
 // absolute schedule, with vertical sync where the display has it, so the
-// polygons move at the same speed on every display; the wait sleeps. The
-// title says when the motion is paused.
+// polygons move at the same speed on every display; the wait sleeps. A run
+// to the next collision shows its frames unpaced, without vertical sync.
+// The title says when the motion is paused.
 //
 // Limits: the keyboard is read for Escape (held, or tapped between two
-// frames), for the presses of Space, Right, '.' and the overlays' C, X, I
-// and H (auto-repeat does not count) and for the switch; the mouse for its
+// frames), for the presses of Space, Right, '.', N and the overlays' C, X,
+// I and H (auto-repeat does not count) and for the switch; the mouse for its
 // left button over the page and the pointer's place in page pixels, the
 // pointer shown while it moves and hidden after two seconds still; a
 // schedule that falls more than a frame behind starts again from now
@@ -218,10 +219,11 @@ class SdlBackend : public Backend {
     }
 
     int KeyPresses(int virtualKey) override {
-        int* count = virtualKey == VK_SPACE        ? &spacePresses_
-                     : virtualKey == VK_RIGHT      ? &rightPresses_
-                     : virtualKey == VK_OEM_PERIOD ? &periodPresses_
-                                                   : OverlayPresses(virtualKey);
+        int* count = virtualKey == VK_SPACE           ? &spacePresses_
+                     : virtualKey == VK_RIGHT         ? &rightPresses_
+                     : virtualKey == VK_OEM_PERIOD    ? &periodPresses_
+                     : virtualKey == NextCollisionKey ? &nextPresses_
+                                                      : OverlayPresses(virtualKey);
         if (count == nullptr) {
             return 0;
         }
@@ -234,6 +236,13 @@ class SdlBackend : public Backend {
         paused_ = paused;
         if (window_ != nullptr) {
             SDL_SetWindowTitle(window_, paused_ ? pausedTitle_.c_str() : title_.c_str());
+        }
+    }
+
+    void RunUnpaced(bool unpaced) override {
+        unpaced_ = unpaced;
+        if (renderer_ != nullptr) {
+            SDL_RenderSetVSync(renderer_, unpaced_ ? 0 : 1);
         }
     }
 
@@ -341,6 +350,9 @@ class SdlBackend : public Backend {
         direct_ = windowed_ || !GraphicsDevicePresent();
         if (!direct_) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+            if (renderer_ != nullptr && unpaced_) {
+                SDL_RenderSetVSync(renderer_, 0);
+            }
             if (renderer_ == nullptr || RendersInSoftware(renderer_)) {
                 if (renderer_ != nullptr) {
                     SDL_DestroyRenderer(renderer_);
@@ -535,7 +547,8 @@ class SdlBackend : public Backend {
                      : key.sym == SDLK_RIGHT ? &backend->rightPresses_
                      : key.sym == SDLK_PERIOD || key.sym == SDLK_KP_PERIOD
                          ? &backend->periodPresses_
-                         : backend->OverlayPresses(LetterKey(key.sym));
+                     : key.sym == SDLK_n ? &backend->nextPresses_
+                                         : backend->OverlayPresses(LetterKey(key.sym));
         if (count != nullptr && *count < 1000) {
             ++*count;
         }
@@ -737,7 +750,13 @@ class SdlBackend : public Backend {
         flipTimes_.clear();
     }
 
-    void WaitForSlot() { SleepUntil(schedule_.Next(MonotonicNs())); }
+    // Unpaced, the schedule is not kept; paced again, it is behind and
+    // starts again from then.
+    void WaitForSlot() {
+        if (!unpaced_) {
+            SleepUntil(schedule_.Next(MonotonicNs()));
+        }
+    }
 
     bool windowed_;
     bool integerScale_;
@@ -772,6 +791,8 @@ class SdlBackend : public Backend {
     int spacePresses_ = 0;
     int rightPresses_ = 0;
     int periodPresses_ = 0;
+    int nextPresses_ = 0;
+    bool unpaced_ = false;  // a run to the next collision
     int overlayPresses_[sizeof OverlayNames / sizeof OverlayNames[0]] = {};
     bool paused_ = false;
     // The mouse: the left button and the pointer's page pixel, and the

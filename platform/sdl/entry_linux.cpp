@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     }
     platform::SetPolygonFolder(options.dir, program);
     platform::SetRunRequests(options.show, options.events);
+    platform::SetRunUntil(options.untilCollision, options.untilFirst, options.untilSecond);
     std::unique_ptr<platform::Backend> backend;
     if (!options.capture.empty()) {
         backend = platform::MakeCaptureBackend(options.capture, options.frames, options.fps, error);

@@ -31,9 +31,9 @@ class Backend {
     virtual bool PumpEvents() = 0;
     // True while the key (a virtual-key code) is down.
     virtual bool KeyDown(int virtualKey) = 0;
-    // The presses of the key (VK_SPACE, VK_RIGHT, VK_OEM_PERIOD, and the
-    // overlays' letters 'C', 'X', 'I', 'H') since the last call; a backend
-    // without a keyboard has none.
+    // The presses of the key (VK_SPACE, VK_RIGHT, VK_OEM_PERIOD,
+    // NextCollisionKey and the overlays' letters 'C', 'X', 'I', 'H') since
+    // the last call; a backend without a keyboard has none.
     virtual int KeyPresses(int virtualKey) {
         (void)virtualKey;
         return 0;
@@ -46,6 +46,9 @@ class Backend {
     // The motion has been paused or resumed: say so where the user looks
     // (the window's title).
     virtual void ShowPaused(bool paused) { (void)paused; }
+    // The frames run unpaced, with no wait for the schedule's slots, from
+    // now (a run to the next collision), or paced again.
+    virtual void RunUnpaced(bool unpaced) { (void)unpaced; }
     // Milliseconds, wrapping at 2^32.
     virtual DWORD Ticks() = 0;
     virtual void ShowCursor(bool show) = 0;
@@ -88,6 +91,10 @@ void SetPolygonFolder(const std::string& folder, const std::string& program);
 // What the entry was asked for the run: the overlays shown at start and
 // the events' file (empty: none).
 void SetRunRequests(unsigned overlays, const std::string& eventsFile);
+// The collision --until asked for: run to it from the start (collision),
+// and the one pair of places whose collision ends a run to the next
+// collision (0 and 0: any).
+void SetRunUntil(bool collision, int first, int second);
 
 // Puts the stand-in back to its state at process start: no window class,
 // no window, an empty queue, no display objects, the working folder and

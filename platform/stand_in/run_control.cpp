@@ -1,8 +1,9 @@
 // The user's decisions about the run in the stand-in: the folder the entry
 // was given, or the default polygons it reads instead where it was started
-// on none (installed_polygons.h; none in a web page), pause, step and the
-// overlays' keys from the active backend's key presses, the overlays and
-// the events' file the entry was asked for, and the backend's mouse. The
+// on none (installed_polygons.h; none in a web page), pause, step, the run
+// to the next collision and the overlays' keys from the active backend's
+// key presses, the overlays, the events' file and the collision to run to
+// the entry was asked for, and the backend's mouse. The
 // keys are asked of the backend directly, not through GetAsyncKeyState, so
 // that a frame's calls are the same whether or not the user may pause it.
 #include "platform/run_control.h"
@@ -22,6 +23,15 @@ std::string defaultsNote;   // "program: ..." until told, or ""
 platform::PauseState pauseState;
 unsigned requestedOverlays = 0;
 std::string eventsFile;
+bool toldUnpaced = false;  // as the backend was last told
+
+// Tells the backend whether the frames now run unpaced, at each change.
+void TellUnpaced(platform::Backend* backend) {
+    if (backend != nullptr && pauseState.seeking() != toldUnpaced) {
+        toldUnpaced = pauseState.seeking();
+        backend->RunUnpaced(toldUnpaced);
+    }
+}
 
 }  // namespace
 
@@ -40,6 +50,13 @@ void SetRunRequests(unsigned overlays, const std::string& events) {
     eventsFile = events;
 }
 
+void SetRunUntil(bool collision, int first, int second) {
+    pauseState.WantPair(first, second);
+    if (collision) {
+        pauseState.Seek();
+    }
+}
+
 void ResetRunControl() {
     polygonFolder.clear();
     givenFolder.clear();
@@ -47,6 +64,7 @@ void ResetRunControl() {
     pauseState = PauseState();
     requestedOverlays = 0;
     eventsFile.clear();
+    toldUnpaced = false;
 }
 
 }  // namespace platform
@@ -74,12 +92,25 @@ bool MotionRunsThisFrame() {
     }
     int toggles = backend->KeyPresses(VK_SPACE);
     int steps = backend->KeyPresses(VK_RIGHT) + backend->KeyPresses(VK_OEM_PERIOD);
+    int seeks = backend->KeyPresses(NextCollisionKey);
     bool wasPaused = pauseState.paused();
-    bool runs = pauseState.Frame(toggles, steps);
+    bool runs = pauseState.Frame(toggles, steps, seeks);
     if (pauseState.paused() != wasPaused) {
         backend->ShowPaused(pauseState.paused());
     }
+    TellUnpaced(backend);
     return runs;
+}
+
+void NoteCollision(int first, int second) {
+    if (!pauseState.Collided(first, second)) {
+        return;
+    }
+    platform::Backend* backend = platform::ActiveBackend();
+    if (backend != nullptr) {
+        backend->ShowPaused(true);
+        TellUnpaced(backend);
+    }
 }
 
 bool MotionPaused() {

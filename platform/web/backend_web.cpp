@@ -13,7 +13,9 @@
 // by side, each scene as World::Draw drew it (before the overlays), with
 // its update's number.
 //
-// Space, Right and '.' pause and step, and C, X, I and H show or hide the
+// Space, Right and '.' pause and step, N runs to the next collision, its
+// frames shown as soon as drawn (a turn of the browser's tasks between
+// them, not an animation frame), and C, X, I and H show or hide the
 // overlays (their presses are counted by the browser half, the page's
 // buttons and checkboxes counting as presses); the page's title says when
 // the motion is paused, and its checkboxes which overlays are shown. The
@@ -21,9 +23,12 @@
 // over the page.
 //
 // Limits: the keyboard is read for Escape (held, or tapped between two
-// frames) and the presses of the pause and step keys and of the overlays'
-// letters (C, X, I, H); the mouse for its left button; flips come no faster
-// than the display's animation frames, whatever the rate; a schedule that
+// frames) and the presses of the pause, step and next-collision keys and of
+// the overlays' letters (C, X, I, H); the mouse for its left button; flips
+// come no faster than the display's animation frames, whatever the rate,
+// but in a run to the next collision (then one a turn of the browser's
+// tasks, so that its keys and the page's buttons still come in); a
+// schedule that
 // falls more than a frame behind starts again from then instead of
 // catching up; a hidden page gets no animation frames, so the program
 // waits in its flip until it is shown again; one font at one size,
@@ -70,6 +75,9 @@ int polyhit_web_key_presses(int virtualKey);
 void polyhit_web_pointer(int* state);
 void polyhit_web_show_overlays(unsigned overlays);
 void polyhit_web_show_paused(int paused);
+// The pages are shown unpaced, as soon as drawn (a run to the next
+// collision), or on the schedule again.
+void polyhit_web_run_unpaced(int unpaced);
 int polyhit_web_close_requested(void);
 void polyhit_web_show_cursor(int show);
 void polyhit_web_show_failure(const char* line);
@@ -252,6 +260,8 @@ class WebBackend : public Backend {
     void ShowOverlays(unsigned overlays) override { polyhit_web_show_overlays(overlays); }
 
     void ShowPaused(bool paused) override { polyhit_web_show_paused(paused ? 1 : 0); }
+
+    void RunUnpaced(bool unpaced) override { polyhit_web_run_unpaced(unpaced ? 1 : 0); }
 
     DWORD Ticks() override {
         return static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));

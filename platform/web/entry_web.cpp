@@ -1,7 +1,7 @@
 // The program's entry in a web page: reads the options the page passes
-// (those the option table gives the page: --frames N, --fps N, --show LIST
-// and --events FILE, a file of the page's), makes the web backend and hands
-// over to WinMain. The backend tells the page when the program has ended.
+// (those the option table gives the page: --frames N, --fps N, --show
+// LIST, --events FILE, a file of the page's, and --until), makes the web
+// backend and hands over to WinMain. The backend tells the page when the program has ended.
 // Depends on: the web backend.
 #include <string>
 
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::SetRunRequests(options.show, options.events);
+    platform::SetRunUntil(options.untilCollision, options.untilFirst, options.untilSecond);
     static char commandLine[1] = {0};
     int status =
         WinMain(reinterpret_cast<HINSTANCE>(&commandLine), nullptr, commandLine, SW_SHOWDEFAULT);

@@ -5,7 +5,9 @@
 // flip the program sleeps until the flip's slot of the absolute 60 Hz
 // schedule (FrameSchedule), or of the rate --fps asks for. On a 60 Hz
 // monitor the flip's own wait still decides when the page shows, and the
-// schedule neither halves the rate nor makes frames uneven.
+// schedule neither halves the rate nor makes frames uneven. In a run to
+// the next collision the program does not sleep: only the flip's own wait,
+// where it has one, paces it.
 //
 // Limits: a schedule more than a frame behind starts again from now
 // rather than bursting to catch up. The wait uses a high-resolution
@@ -27,6 +29,7 @@
 #include "platform/common/frame_schedule.h"
 #include "platform/frame_pacing.h"
 #include "platform/windows/command_line.h"
+#include "platform/windows/unpaced.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -151,7 +154,11 @@ FlipLog& TheFlipLog() {
 }  // namespace
 
 void WaitForFlipSlot() {
-    ThePacer().WaitForSlot();
+    // Paced again after a run to the next collision, the schedule is
+    // behind and starts again from then.
+    if (!FramesUnpaced()) {
+        ThePacer().WaitForSlot();
+    }
 }
 
 void NoteFlipShown() {

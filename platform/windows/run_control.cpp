@@ -1,9 +1,10 @@
 // The user's decisions about the run on Windows: the polygon files are read
 // from --dir's folder or the working folder, a refusal is shown as it is,
 // --show and --events are taken from the command line, the run ends after
-// --frames' frames, Space, Right and '.' pause and step and C, X, I and H
-// show or hide the overlays, counted from the window's key messages, and
-// the mouse comes from the window's messages (platform/windows/window.h),
+// --frames' frames, Space, Right and '.' pause and step, N (and --until)
+// runs to the next collision, unpaced (frame_pacing.cpp asks), and C, X, I
+// and H show or hide the overlays, counted from the window's key messages,
+// and the mouse comes from the window's messages (platform/windows/window.h),
 // in either form. The window's title, which the taskbar and Alt+Tab show,
 // names the program first once its window is in front, and says when it is
 // paused and, for a few seconds, that the full screen asked for cannot be
@@ -21,6 +22,7 @@
 #include "platform/common/pause_state.h"
 #include "platform/common/window_caption.h"
 #include "platform/windows/command_line.h"
+#include "platform/windows/unpaced.h"
 #include "platform/windows/window.h"
 
 namespace {
@@ -54,13 +56,37 @@ std::wstring ShownTitle(bool paused, bool refused) {
 struct RunControl {
     platform::PauseState pause;
     bool titled = false;
+    bool titledPaused = false;   // as the title last said
     bool refusalTitled = false;  // the title holds the refusal's note
     long frames = 0;             // frames begun, for --frames
 };
 
 RunControl& TheRunControl() {
-    static RunControl control;
+    static RunControl control = [] {
+        RunControl made;
+        const platform::Options& options = CommandLineOptions();
+        made.pause.WantPair(options.untilFirst, options.untilSecond);
+        if (options.untilCollision) {
+            made.pause.Seek();
+        }
+        return made;
+    }();
     return control;
+}
+
+// The window's title, at its first frame in front and at each change of
+// the pause or of the refused full screen's note (one made while the
+// window was not in front: once it is).
+void ShowTitle(RunControl& control) {
+    bool paused = control.pause.paused();
+    bool refused = FullScreenRefusalShown();
+    if (WindowInFront() &&
+        (!control.titled || control.titledPaused != paused || control.refusalTitled != refused)) {
+        SetWindowTextW(ProgramWindow(), ShownTitle(paused, refused).c_str());
+        control.titled = true;
+        control.titledPaused = paused;
+        control.refusalTitled = refused;
+    }
 }
 
 }  // namespace
@@ -81,23 +107,27 @@ bool MotionRunsThisFrame() {
     if (limit > 0 && ++control.frames == limit) {
         PostQuitMessage(0);
     }
-    bool ours = WindowInFront();
     int toggles = TakeKeyPresses(VK_SPACE);
     int steps = TakeKeyPresses(VK_RIGHT) + TakeKeyPresses(VK_OEM_PERIOD);
-    bool wasPaused = control.pause.paused();
-    bool runs = control.pause.Frame(toggles, steps);
-    bool refused = FullScreenRefusalShown();
-    if (ours && (!control.titled || control.pause.paused() != wasPaused ||
-                 refused != control.refusalTitled)) {
-        SetWindowTextW(ProgramWindow(), ShownTitle(control.pause.paused(), refused).c_str());
-        control.titled = true;
-        control.refusalTitled = refused;
-    }
+    int seeks = TakeKeyPresses(NextCollisionKey);
+    bool runs = control.pause.Frame(toggles, steps, seeks);
+    ShowTitle(control);
     return runs;
 }
 
 bool MotionPaused() {
     return TheRunControl().pause.paused();
+}
+
+void NoteCollision(int first, int second) {
+    RunControl& control = TheRunControl();
+    if (control.pause.Collided(first, second)) {
+        ShowTitle(control);
+    }
+}
+
+bool FramesUnpaced() {
+    return TheRunControl().pause.seeking();
 }
 
 unsigned RequestedOverlays() {

@@ -270,6 +270,44 @@ TEST_F(OverlayTest, TheHudCountsWhatTheSceneDid) {
     EXPECT_EQ(Texts().back().text, figures + " paused");
 }
 
+// The frames a second while the line's first second runs: the rate of the
+// frames so far, a dash at the first frame (no time yet to count over),
+// never 0; again each time the line is shown.
+TEST_F(OverlayTest, TheHudsFirstSecondShowsTheRateSoFar) {
+    Start(OverlayHud);
+    struct Step {
+        int frame;
+        DWORD sinceFirst;  // ms since the line's first frame
+        const char* rate;
+    };
+    const Step steps[] = {{1, 0, "-"},     {2, 40, "25"},    {3, 60, "33"},   {4, 80, "37"},
+                          {20, 400, "47"}, {51, 1000, "50"}, {52, 1020, "50"}};
+    DWORD first = ::Start;
+    int frame = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("frame " + std::to_string(step.frame));
+        while (frame < step.frame) {
+            ++frame;
+            backend.SetTicks(first + (frame == step.frame ? step.sinceFirst : (frame - 1) * 20));
+            journal.calls.clear();
+            AppFrame();
+        }
+        ASSERT_FALSE(Texts().empty());
+        std::string line = Texts().back().text;
+        std::string tail = std::string(" ") + step.rate + " fps";
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail) << line;
+    }
+    // Hidden and shown again, it counts afresh.
+    backend.PressKey('H');
+    AppFrame();
+    backend.PressKey('H');
+    journal.calls.clear();
+    AppFrame();
+    ASSERT_FALSE(Texts().empty());
+    std::string line = Texts().back().text;
+    EXPECT_EQ(line.substr(line.size() - 6), " - fps") << line;
+}
+
 // Each overlay's key shows it or hides it, once a frame: two presses in
 // one frame leave it as it was.
 TEST_F(OverlayTest, EachKeyTogglesItsOverlay) {

@@ -147,6 +147,42 @@ TEST(CaptureFolder, HoldsExactlyTheRequestedFramesAsIndexedPngs) {
     }
 }
 
+// --until collision: the capture's last frame is the first collision's,
+// the frame the events log last and the simulation draws there.
+TEST(CaptureUntil, EndsAtTheFrameOfTheFirstCollision) {
+    ScratchDir scratch;
+    fs::path work = scratch.path() / "work";
+    fs::create_directory(work);
+    CopyDefaults(work);
+    e2e::Result run = Capture(POLYHIT_EDGES, work, "frames", 600, scratch,
+                              {"--until", "collision", "--events", "events.jsonl"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string log = e2e::ReadFile(work / "events.jsonl");
+    size_t at = log.find("\"event\": \"collision\"");
+    ASSERT_NE(at, std::string::npos);
+    long collision = 0;
+    ASSERT_EQ(
+        std::sscanf(log.c_str() + log.rfind("{\"frame\": ", at), "{\"frame\": %ld", &collision), 1);
+    ASSERT_GT(collision, 1);
+    long lastLogged = 0;
+    std::sscanf(log.c_str() + log.rfind("{\"frame\": "), "{\"frame\": %ld", &lastLogged);
+    EXPECT_EQ(lastLogged, collision);
+    size_t frames = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work / "frames")) {
+        (void)entry;
+        ++frames;
+    }
+    EXPECT_EQ(frames, static_cast<size_t>(collision));
+    std::vector<uint8_t> scene = Simulate(SIM_EDGES, static_cast<int>(collision), scratch);
+    ASSERT_EQ(scene.size(), static_cast<size_t>(collision) * Width * Height);
+    e2e::IndexedImage image;
+    ASSERT_TRUE(ReadFrame(work / "frames", static_cast<int>(collision), image));
+    EXPECT_EQ(
+        CounterOnlyDifference(image.pixels.data(), scene.data() + (collision - 1) * Width * Height),
+        "");
+}
+
 struct PinnedFrame {
     int frame;
     uint64_t hash;  // FNV-1a of the decoded indices

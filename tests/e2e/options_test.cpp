@@ -154,6 +154,8 @@ TEST(Options, EveryEntryGivesTheSameAnswer) {
         const char* page;               // the page's; null: the programs'
         const char* windows = nullptr;  // the Windows programs'; null: the programs'
     };
+    const char* const Until =
+        "--until needs collision or collision:I-J, I and J two different places from 1 to 8";
     const char* const NotForPage =
         "--help is for the Linux and Windows programs and the simulation tools only";
     const Case cases[] = {
@@ -171,6 +173,10 @@ TEST(Options, EveryEntryGivesTheSameAnswer) {
         {"--events= --frames 5", "--events needs a file (- for standard output)", nullptr, nullptr},
         {"--raw out.raw", "--raw is for the simulation tools only", "--frames N is needed",
          nullptr},
+        {"--until collision:9-1", Until, nullptr, nullptr},
+        {"--until foo", Until, nullptr, nullptr},
+        {"--until=collision:3-3", Until, nullptr, nullptr},
+        {"--until collision:1-2-3", Until, nullptr, nullptr},
         {"--capture out.gif", "--capture needs --frames N",
          "--capture is for the Linux programs only", "--capture is for the Linux programs only",
          "--capture is for the Linux programs only"},

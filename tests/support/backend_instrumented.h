@@ -76,6 +76,8 @@ class InstrumentedBackend : public Backend {
 
     // ShowPaused as the program called it, in order.
     const std::vector<bool>& pausedShown() const { return pausedShown_; }
+    // RunUnpaced as the program called it, in order.
+    const std::vector<bool>& unpacedRuns() const { return unpacedRuns_; }
 
     // The failure lines the program showed its user, in order.
     const std::vector<std::string>& failuresShown() const { return failuresShown_; }
@@ -99,6 +101,7 @@ class InstrumentedBackend : public Backend {
         return now;
     }
     void ShowPaused(bool paused) override { pausedShown_.push_back(paused); }
+    void RunUnpaced(bool unpaced) override { unpacedRuns_.push_back(unpaced); }
     DWORD Ticks() override { return ticks_; }
     void ShowCursor(bool show) override { cursorCalls_.push_back(show); }
     void ShowFailure(const std::string& line) override { failuresShown_.push_back(line); }
@@ -120,6 +123,7 @@ class InstrumentedBackend : public Backend {
     std::vector<bool> cursorCalls_;
     std::vector<std::string> failuresShown_;
     std::vector<bool> pausedShown_;
+    std::vector<bool> unpacedRuns_;
     std::vector<uint64_t> pageHashes_;
     std::vector<uint8_t> lastPage_;
     PALETTEENTRY lastPalette_[256] = {};

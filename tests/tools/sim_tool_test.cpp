@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,78 @@ TEST(SimTool, RawFileHoldsEveryFrameOfTheWorld) {
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         EXPECT_EQ(FrameHash(data, PageBytes), expected.frame1);
         EXPECT_EQ(FrameHash(data + 99 * PageBytes, PageBytes), expected.frame100);
+    }
+}
+
+// The frame of the first collision line of a log (of the pair, in either
+// order, when given); 0 when there is none.
+long FirstCollision(const std::string& log, int first = 0, int second = 0) {
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        long frame = 0;
+        int a = 0;
+        int b = 0;
+        if (std::sscanf(line.c_str(),
+                        "{\"frame\": %ld, \"event\": \"collision\", \"polygons\": [%d, %d]", &frame,
+                        &a, &b) == 3 &&
+            (first == 0 || (a == first && b == second) || (a == second && b == first))) {
+            return frame;
+        }
+    }
+    return 0;
+}
+
+// The log's lines of the frames up to `last`.
+std::string LinesUpTo(const std::string& log, long last) {
+    std::istringstream lines(log);
+    std::string line;
+    std::string kept;
+    while (std::getline(lines, line)) {
+        long frame = 0;
+        if (std::sscanf(line.c_str(), "{\"frame\": %ld", &frame) == 1 && frame <= last) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+// --until ends the run at the frame of the first collision asked for,
+// its events and frames the same as a run without it up to there; with
+// none in --frames, at --frames.
+TEST(SimTool, UntilEndsAtTheFrameOfTheCollision) {
+    struct Case {
+        const char* until;
+        int first;
+        int second;
+        long frames;
+    };
+    const Case cases[] = {{"collision", 0, 0, 1000},
+                          {"collision:2-7", 2, 7, 1000},
+                          {"collision:7-2", 2, 7, 1000},
+                          {"collision", 0, 0, 50}};
+    ScratchDir scratch;
+    std::string whole = scratch.str() + "/whole.jsonl";
+    ToolRun reference = RunTool(
+        SIM_EDGES, "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 1000 --events '" + whole + "'",
+        scratch);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    std::string log = ReadAll(whole);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.until) + " --frames " + std::to_string(c.frames));
+        long collision = FirstCollision(log, c.first, c.second);
+        ASSERT_GT(collision, 0);
+        long last = std::min(collision, c.frames);
+        std::string raw = scratch.str() + "/frames.raw";
+        std::string events = scratch.str() + "/events.jsonl";
+        ToolRun run =
+            RunTool(SIM_EDGES,
+                    "--dir '" POLYHIT_SOURCE_DIR "/data' --frames " + std::to_string(c.frames) +
+                        " --until " + c.until + " --raw '" + raw + "' --events '" + events + "'",
+                    scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadAll(raw).size(), static_cast<size_t>(last) * PageBytes);
+        EXPECT_EQ(ReadAll(events), LinesUpTo(log, last));
     }
 }
 

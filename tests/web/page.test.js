@@ -267,6 +267,60 @@ describe('pausing and stepping', () => {
   }
 });
 
+// The frame of the first collision the simulation tool logs for the
+// program (of places first and second, when given).
+function firstCollision(program, dir, frames, first = 0, second = 0) {
+  const log = path.join(scratch, `${program}-${path.basename(dir)}-events.jsonl`);
+  execFileSync(path.join(simDir, program.replace('polyhit-', 'polyhit-sim-')),
+    ['--dir', dir, '--frames', String(frames), '--events', log]);
+  for (const line of fs.readFileSync(log, 'utf8').split('\n')) {
+    if (line === '') continue;
+    const event = JSON.parse(line);
+    const [a, b] = event.polygons || [];
+    if (event.event === 'collision' &&
+        (first === 0 || (a === first && b === second) || (a === second && b === first))) {
+      return event.frame;
+    }
+  }
+  return 0;
+}
+
+// N, or the Next button, runs to the first frame with a
+// collision at full speed (at fps=5 its 76 frames would take 15 s paced)
+// and pauses there: the pages shown are the simulation's up to that
+// frame, and no further.
+describe('running to the next collision', () => {
+  const ways = [
+    { name: 'the Next button', go: (page) => page.click('#next') },
+    { name: 'the key N', go: async (page) => { await page.focus('#screen'); await page.keyboard.press('n'); } },
+  ];
+  for (const way of ways) {
+    test(`${way.name} runs unpaced to the first collision and pauses there`, async () => {
+      const collision = firstCollision('polyhit-edges', path.join(root, 'data'), 2000);
+      assert.ok(collision > 20, `first collision at frame ${collision}`);
+      const { page, errors } = await openPage(browser.browser, server.origin,
+        'index.html?program=polyhit-edges&hashes=1&fps=5');
+      await waitForState(page, 'running');
+      await page.waitForFunction(() => !document.getElementById('next').disabled, { timeout: 5000 });
+      const started = Date.now();
+      await way.go(page);
+      await page.waitForFunction(() => document.title === 'polyhit (paused)', { timeout: 8000 });
+      const took = Date.now() - started;
+      assert.ok(took < 8000, `paused after ${took} ms`);
+      await new Promise((resolve) => setTimeout(resolve, 600));
+      await page.focus('#screen');
+      await page.keyboard.press('Escape');
+      await waitForState(page, 'ended', 5000);
+      const shown = await pageHashes(page);
+      const distinct = shown.filter((hash, i) => i === 0 || hash !== shown[i - 1]);
+      assert.equal(distinct.length, collision);
+      assert.deepEqual(distinct, simulatedHashes('polyhit-edges', path.join(root, 'data'), collision));
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 
 describe('the page\'s polygon files', () => {
@@ -398,7 +452,7 @@ describe('the page\'s polygon files', () => {
       await page.keyboard.press('Tab');
       reached.add(await page.evaluate(() => document.activeElement.id));
     }
-    for (const id of ['program', 'choose', 'defaults', 'copy-link', 'download', 'pause', 'step', 'fullscreen', 'screen']) {
+    for (const id of ['program', 'choose', 'defaults', 'copy-link', 'download', 'pause', 'step', 'next', 'fullscreen', 'screen']) {
       assert.ok(reached.has(id), `#${id} not reached with Tab: ${[...reached]}`);
     }
 

@@ -22,6 +22,9 @@ while it lasts.
   frame, as the Linux ones, on the default and the awkward polygons;
 - pause and step: Space stops the scene (the title says paused), Right
   moves it one frame, Space lets it go again, Escape still ends it;
+- next collision: at --fps 5, where the first collision's 76 frames take
+  15 s paced, N (and --until collision from the start) pauses within a
+  few seconds at the frame of the first collision, as the events show;
 - message box: a missing polygon file shows its line in a message box
   titled with the program's name; Return closes it, the status is 1, and
   nothing is created in the folder.
@@ -58,6 +61,7 @@ programs' own display and 60 Hz flips with nothing drawn, what Wine and
 the machine take for showing frames at all.
 """
 import hashlib
+import json
 import os
 import random
 import shutil
@@ -431,6 +435,47 @@ def test_pause_and_step(wine, build, runs):
         if process.poll() is None:
             process.kill()
             process.wait()
+
+
+def last_and_first_collision(events):
+    """The frame of the last event and of the first collision in a log."""
+    last, first = 0, 0
+    for line in events.read_text().splitlines():
+        event = json.loads(line)
+        last = event["frame"]
+        if event["event"] == "collision" and first == 0:
+            first = event["frame"]
+    return last, first
+
+
+def test_next_collision(wine, build, runs):
+    program = "polyhit-edges"
+    for way, args in (("N", []), ("--until collision", ["--until", "collision"])):
+        folder = fresh_folder(runs / "next", ROOT / "data", [build / "builds" / f"{program}.exe"])
+        process = wine.start(folder / f"{program}.exe", ["--fps", "5", "--events", "events.jsonl"] + args,
+                             folder)
+        try:
+            if not check(focus_window(wine.env, "^(.+ )?Dusk Game Console$"), f"{way}: the window shows"):
+                continue
+            started = time.monotonic()
+            if not args:
+                press(wine.env, "n")
+            paused = wait_for(lambda: xdotool(wine.env, "search", "--name",
+                                              f"^{program} .+ Dusk Game Console \\(paused\\)$"), 8, 0.1)
+            took = time.monotonic() - started
+            check(paused, f"{way}: runs unpaced to the next collision and pauses", f"after {took:.1f} s")
+            time.sleep(0.5)
+            focus_window(wine.env, "^(.+ )?Dusk Game Console")
+            press(wine.env, "Escape")
+            status = status_within(process, 3)
+            check(status == 0, f"{way}: Escape ends it with status 0", f"status {status}")
+            last, first = last_and_first_collision(folder / "events.jsonl")
+            check(first > 0 and last == first, f"{way}: paused at the first collision's frame",
+                  f"last event at frame {last}, first collision at {first}")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
 
 def frame_hashes(raw, frames):
@@ -1019,6 +1064,7 @@ def main():
             wine.prepare()
             test_screen_and_pacing(wine, build, runs)
             test_pause_and_step(wine, build, runs)
+            test_next_collision(wine, build, runs)
             test_window(wine, build, runs)
             test_window_place_refused(wine, build, runs)
             test_window_place_after_full_screen(wine, build, runs)

@@ -304,12 +304,50 @@ TEST(ParseOptions, Show) {
     }
 }
 
+// --until: any collision, or one pair of two different places 1 to 8 in
+// either order; anything else is refused in the one line.
+TEST(ParseOptions, Until) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool until;  // when accepted
+        int first;
+        int second;
+        std::string error;  // empty: accepted
+    };
+    const std::string Refused =
+        "--until needs collision or collision:I-J, I and J two different places from 1 to 8";
+    const Case cases[] = {
+        {{}, false, 0, 0, ""},
+        {{"--until", "collision"}, true, 0, 0, ""},
+        {{"--until=collision:2-7"}, true, 2, 7, ""},
+        {{"--until", "collision:8-1"}, true, 8, 1, ""},
+        {{"--until", "collision:9-1"}, false, 0, 0, Refused},
+        {{"--until", "collision:0-1"}, false, 0, 0, Refused},
+        {{"--until", "collision:4-4"}, false, 0, 0, Refused},
+        {{"--until", "collision:12"}, false, 0, 0, Refused},
+        {{"--until", "collision:"}, false, 0, 0, Refused},
+        {{"--until", "Collision"}, false, 0, 0, Refused},
+        {{"--until", "foo"}, false, 0, 0, Refused},
+        {{"--until"}, false, 0, 0, "--until needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CommandLine(c.arguments));
+        platform::Options options;
+        if (ParseRefusing(c.arguments, c.error, options)) {
+            EXPECT_EQ(options.untilCollision, c.until);
+            EXPECT_EQ(options.untilFirst, c.first);
+            EXPECT_EQ(options.untilSecond, c.second);
+        }
+    }
+}
+
 TEST(Usage, NamesTheProgramAndEveryOptionAndKey) {
     std::string usage = platform::Usage("polyhit-circles");
     EXPECT_EQ(usage.rfind("usage: polyhit-circles ", 0), 0u);
-    for (const char* option : {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR",
-                               "--fps N", "--scale sharp|integer", "--version", "Escape", "Space",
-                               "Right or .", "Alt+Enter or F11"}) {
+    for (const char* option :
+         {"--windowed", "--capture PATH", "--frames N", "--help", "--dir DIR", "--fps N",
+          "--scale sharp|integer", "--version", "--until collision[:I-J]", "Escape", "Space",
+          "Right or .", "  N  ", "Alt+Enter or F11"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

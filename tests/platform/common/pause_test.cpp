@@ -67,4 +67,76 @@ TEST(PauseState, PendingStepsAreBoundedAndNeverOverflow) {
     EXPECT_EQ(runs, platform::PauseState::MaxPending - 1);
 }
 
+// The run to the next collision: each frame's presses, then the collision
+// its update found (0 and 0: none), and what the frame and the collision
+// leave.
+struct SeekFrame {
+    int toggles;
+    int steps;
+    int seeks;
+    int first;  // the update's collision
+    int second;
+    bool runs;
+    bool paused;   // after the update's collision
+    bool seeking;  // after it
+};
+
+struct SeekCase {
+    const char* name;
+    int wantFirst;  // the one pair wanted; 0 and 0: any
+    int wantSecond;
+    std::vector<SeekFrame> frames;
+};
+
+class SeekRun : public ::testing::TestWithParam<SeekCase> {};
+
+TEST_P(SeekRun, RunsUntilTheWantedCollisionThenPauses) {
+    platform::PauseState state;
+    state.WantPair(GetParam().wantFirst, GetParam().wantSecond);
+    int frame = 0;
+    for (const SeekFrame& f : GetParam().frames) {
+        SCOPED_TRACE("frame " + std::to_string(++frame));
+        EXPECT_EQ(state.Frame(f.toggles, f.steps, f.seeks), f.runs);
+        bool ended = f.first != 0 && state.Collided(f.first, f.second);
+        EXPECT_EQ(ended, f.first != 0 && f.paused && !f.seeking && f.runs);
+        EXPECT_EQ(state.paused(), f.paused);
+        EXPECT_EQ(state.seeking(), f.seeking);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SeekRun,
+    ::testing::Values(
+        SeekCase{
+            "CollisionWithoutASeekChangesNothing", 0, 0, {{0, 0, 0, 1, 2, true, false, false}}},
+        SeekCase{"SeekWhilePausedRunsUntilACollision",
+                 0,
+                 0,
+                 {{1, 0, 0, 0, 0, false, true, false},
+                  {0, 0, 1, 0, 0, true, false, true},
+                  {0, 0, 0, 0, 0, true, false, true},
+                  {0, 0, 0, 3, 5, true, true, false},
+                  {0, 0, 0, 0, 0, false, true, false}}},
+        SeekCase{"SeekWhileRunningAlsoPausesAtTheCollision",
+                 0,
+                 0,
+                 {{0, 0, 1, 0, 0, true, false, true}, {0, 0, 0, 1, 8, true, true, false}}},
+        SeekCase{"OnlyTheWantedPairEndsIt",
+                 2,
+                 7,
+                 {{0, 0, 1, 1, 2, true, false, true},
+                  {0, 0, 0, 2, 6, true, false, true},
+                  {0, 0, 0, 7, 2, true, true, false}}},
+        SeekCase{"SpaceDuringTheRunPausesThere",
+                 0,
+                 0,
+                 {{0, 0, 1, 0, 0, true, false, true}, {1, 0, 0, 0, 0, false, true, false}}},
+        SeekCase{"StepsGivenWithTheSeekAreDropped",
+                 0,
+                 0,
+                 {{1, 0, 0, 0, 0, false, true, false},
+                  {0, 3, 1, 4, 5, true, true, false},
+                  {0, 0, 0, 0, 0, false, true, false}}}),
+    [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
