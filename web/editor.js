@@ -3,7 +3,8 @@
 // given as files, with undo and redo of every change. What it writes is a
 // polygon file as the programs read it, read back by the program's own
 // reader (editor_scene.js), so what the editor shows is what a run starts
-// with.
+// with; polygons that overlap where they start are named with what each
+// collision test does with them (editor_overlaps.js).
 //
 // editing.js loads this module when the editor is first opened and passes
 // its side (host): the stage and the canvas shown, the program's module,
