@@ -613,7 +613,9 @@ test('the editor is loaded only when opened, and closing it runs its scene', asy
 // it. A collision reverses both velocities, so a pair found both ways round
 // in one collision pass slides on through, and one found once turns back.
 describe('the editor warns of polygons that overlap where they start', () => {
-  const square = (x, y, side) => `4\n${x} ${y}\n${x + side} ${y}\n${x + side} ${y + side}\n${x} ${y + side}\n`;
+  const square = (x, y, side) =>
+    `4\n${x} ${y}\n${x + side} ${y}\n${x + side} ${y + side}\n${x} ${y + side}\n`;
+  const found = 'finds them colliding in the first frame';
   const both = 'found both ways round, they slide through each other';
   const cases = [
     { name: 'none: circles that only touch, outlines that meet at an end',
@@ -621,18 +623,19 @@ describe('the editor warns of polygons that overlap where they start', () => {
     { name: 'circles that overlap around outlines apart',
       files: { 2: square(200, 140, 80), 3: '3\n230 175\n250 175\n240 190\n' }, lines: [
         '2 and 3 overlap where they start: their outlines do not cross, so polyhit-edges does not find them ' +
-        `colliding in the first frame; their circles overlap, so polyhit-circles finds them colliding in the first frame (${both}).`] },
+        `colliding in the first frame; their circles overlap, so polyhit-circles ${found} (${both}).`] },
     { name: 'outlines that cross', files: { 2: square(200, 150, 60), 3: square(230, 180, 60) }, lines: [
-      `2 and 3 overlap where they start: their outlines cross, so polyhit-edges finds them colliding in the first frame (${both}); ` +
+      `2 and 3 overlap where they start: their outlines cross, so polyhit-edges ${found} (${both}); ` +
       'their circles overlap, so polyhit-circles does too.'] },
     // 2 and 3 cross by a pixel, and come apart at their first collision;
     // 3 crosses 4 by a pixel, and that move takes it off 4 before theirs.
     { name: 'three polygons, one collision moving a polygon off the next',
       files: { 2: square(200, 150, 60), 3: square(258, 208, 60), 4: square(317, 220, 30) }, lines: [
-        '2 and 3 overlap where they start: their outlines cross, so polyhit-edges finds them colliding in the first frame ' +
-        `(found once, both turn back); their circles overlap, so polyhit-circles finds them colliding in the first frame (${both}).`,
-        '3 and 4 overlap where they start: their outlines cross, yet polyhit-edges does not find them colliding in the first ' +
-        `frame (other collisions move them apart first); their circles overlap, so polyhit-circles finds them colliding in the first frame (${both}).`] },
+        `2 and 3 overlap where they start: their outlines cross, so polyhit-edges ${found} ` +
+        `(found once, both turn back); their circles overlap, so polyhit-circles ${found} (${both}).`,
+        '3 and 4 overlap where they start: their outlines cross, yet polyhit-edges does not find them colliding ' +
+        'in the first frame (other collisions move them apart first); their circles overlap, so ' +
+        `polyhit-circles ${found} (${both}).`] },
   ];
   // The pairs each program finds in the first frame, by the simulation tool.
   const firstFrame = (program, texts) => simulate(program, texts, 1).log
@@ -646,7 +649,8 @@ describe('the editor warns of polygons that overlap where they start', () => {
       fs.writeFileSync(file, fflate.zipSync(Object.fromEntries(
         Object.entries(c.files).map(([place, body]) => [`poly${place}.txt`, fflate.strToU8(body)]))));
       await (await page.$('#files')).uploadFile(file);
-      await page.waitForFunction(() => /taken/.test(document.getElementById('editor-status').textContent), { timeout: 5000 });
+      await page.waitForFunction(() => /taken/.test(document.getElementById('editor-status').textContent),
+        { timeout: 5000 });
       await answered(page);
       const lines = (await text(page, 'editor-overlaps')).split('\n').filter(Boolean);
       assert.deepEqual(lines, c.lines);
@@ -655,12 +659,14 @@ describe('the editor warns of polygons that overlap where they start', () => {
       const shown = await files(page);
       const pairs = lines.map((line) => line.match(/^(\d) and (\d)/).slice(1).map(Number));
       for (const [program, side] of [['polyhit-edges', 0], ['polyhit-circles', 1]]) {
-        const found = firstFrame(program, shown);
-        assert.ok(found.every(([i, j]) => pairs.some((pair) => pair.includes(i) && pair.includes(j))), `${program}: ${found}`);
-        pairs.forEach(([i, j], k) => {
-          const clause = lines[k].split('; ')[side].includes('does too') ? lines[k].split('; ')[0] : lines[k].split('; ')[side];
-          const times = found.filter((pair) => pair.includes(i) && pair.includes(j)).length;
-          assert.equal(/does not find/.test(clause) ? 0 : /found once/.test(clause) ? 1 : 2, times, `${program}: ${lines[k]}`);
+        const frame = firstFrame(program, shown);
+        const inPair = ([i, j]) => (pair) => pair.includes(i) && pair.includes(j);
+        assert.ok(frame.every((pair) => pairs.some(inPair(pair))), `${program}: ${frame}`);
+        pairs.forEach((pair, k) => {
+          const clauses = lines[k].split('; ');
+          const clause = clauses[side].includes('does too') ? clauses[0] : clauses[side];
+          const times = /does not find/.test(clause) ? 0 : /found once/.test(clause) ? 1 : 2;
+          assert.equal(frame.filter(inPair(pair)).length, times, `${program}: ${lines[k]}`);
         });
       }
       assert.deepEqual(errors, []);
