@@ -4,8 +4,9 @@
 // Every file is read by the program's own reader, and every circle made by
 // the program's own code, in an instance of the program's WebAssembly
 // module that never starts (app/web_exports.cpp), so what the editor shows
-// is what a run starts with; the same instance tells which polygons of the
-// scene its collision test finds colliding.
+// is what a run starts with. Such an instance also tells which polygons of
+// a scene its program's collision test finds colliding (asked off the
+// page's thread, editor_overlaps_worker.js).
 import { PageHeight, PageWidth, PlaceCount, placeFile } from './constants.js';
 
 // The border lines a bounding circle bounces on, 5 pixels inside the page
