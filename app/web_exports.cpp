@@ -1,19 +1,26 @@
 // What the page's scene editor (web/editor.js) asks of the program's own
 // code: a polygon file's bytes read as the program reads them, and the
 // polygon's bounding circle and border reach at the start, so that the
-// editor shows exactly what a run starts with. The page calls these in a
-// module made with noInitialRun (main never starts); each answer stays
-// until the next read.
-// Depends on: the scene (Polygon, its reader and its bounding circle).
+// editor shows exactly what a run starts with; and which polygons of a
+// scene this program's collision test finds colliding, where they start and
+// in the first frame. The page calls these in a module made with
+// noInitialRun (main never starts); each answer stays until the next ask.
+// Depends on: the scene (Polygon, its reader and its bounding circle, the
+// World and its observer) and the acceleration layer (the collision test's
+// bounded way, and the World's frame with it).
 #include <emscripten.h>
 
+#include <cstddef>
 #include <istream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "accel/acceleration.h"
+#include "accel/collision_cache.h"
 #include "scene/edge.h"
 #include "scene/polygon.h"
+#include "scene/scene_observer.h"
 #include "scene/world.h"
 
 namespace {
@@ -27,6 +34,21 @@ class BytesBuffer : public std::streambuf {
 // The last read's circle, reach and vertices, or its refusal.
 std::vector<double> answer;
 std::string refusal;
+
+// The last scene's collisions: a byte for each ordered pair of places.
+constexpr int Places = 8;
+unsigned char collisions[Places * Places];
+constexpr unsigned char AtStart = 1;
+constexpr unsigned char InFirstFrame = 2;
+
+// Notes each pair the first frame's collision pass finds colliding.
+class FirstFrame final : public SceneObserver {
+  public:
+    void Collided(int first, int second) override {
+        collisions[(first - 1) * Places + second - 1] |= InFirstFrame;
+    }
+    void Reversed(int, char) override {}
+};
 
 }  // namespace
 
@@ -91,5 +113,42 @@ EMSCRIPTEN_KEEPALIVE const double* polyhit_polygon_values() {
 
 EMSCRIPTEN_KEEPALIVE const char* polyhit_refusal() {
     return refusal.c_str();
+}
+
+// The scene of directory's poly1.txt to poly8.txt, made as a run makes it,
+// under this program's collision test, asked the bounded way that a run
+// asks it (a 100000-vertex outline is not tested edge against edge). For
+// places i and j (1 to 8), byte 8 (i - 1) + j - 1 has bit 1 when the two
+// collide where they start, and bit 2 when the first frame's collision
+// pass finds i's collision with j, which reverses both velocities; a pair
+// found both ways round has them reversed back. Null when the program
+// refuses a file of the scene.
+EMSCRIPTEN_KEEPALIVE const unsigned char* polyhit_scene_collisions(const char* directory) {
+    for (unsigned char& pair : collisions) {
+        pair = 0;
+    }
+    World world(directory);
+    std::vector<Polygon*> polygons;
+    Visit<Polygon>(world.polygons, [&](Polygon* polygon) { polygons.push_back(polygon); });
+    if (polygons.size() != Places) {
+        return nullptr;
+    }
+    {
+        CollisionCache start(polygons);
+        for (size_t i = 0; i < Places; ++i) {
+            for (size_t j = i + 1; j < Places; ++j) {
+                if (start.Collides(i, j)) {
+                    collisions[i * Places + j] |= AtStart;
+                    collisions[j * Places + i] |= AtStart;
+                }
+            }
+        }
+    }
+    Accelerate(world, true);
+    FirstFrame observer;
+    world.observer = &observer;
+    world.Update();
+    world.observer = nullptr;
+    return collisions;
 }
 }

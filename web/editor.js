@@ -3,7 +3,8 @@
 // given as files, with undo and redo of every change. What it writes is a
 // polygon file as the programs read it, read back by the program's own
 // reader (editor_scene.js), so what the editor shows is what a run starts
-// with.
+// with; polygons that overlap where they start are named with what each
+// collision test does with them (editor_overlaps.js).
 //
 // editing.js loads this module when the editor is first opened and passes
 // its side (host): the stage and the canvas shown, the program's module,
@@ -20,6 +21,7 @@ import { paint } from './editor_draw.js';
 import { takeFiles } from './editor_files.js';
 import { History } from './editor_history.js';
 import { wireInput } from './editor_input.js';
+import { openJudge } from './editor_overlaps.js';
 import { makePanel, refreshControls, setStatus, showChosenPlace } from './editor_panel.js';
 import { defaultPlaces, moved, openReader, placesOf, withPlace } from './editor_scene.js';
 import { testHook } from './test_hook.js';
@@ -30,6 +32,11 @@ export async function openEditor(host) {
   const { panel, canvas } = makePanel(host.view);
   const [factory, module] = await host.loadProgram(host.program());
   const reader = await openReader(factory, module, host.program());
+  const judge = openJudge();
+  // The overlap warning of each scene, asked once when the scene is read (a
+  // drag's preview is not asked), and kept for undo and redo.
+  const overlapsOf = new WeakMap(); // places -> lines, once answered
+  const asked = new WeakSet();
   // The folder's files are the default polygons; the scene starts as the
   // page's (the user's files over the folder's).
   const defaults = defaultPlaces(reader, (await host.defaultFiles()) || new Map());
@@ -52,6 +59,23 @@ export async function openEditor(host) {
 
     setStatus,
     refresh: () => refreshControls(ed),
+    // The scene's overlap warning in the panel, busy while it is asked.
+    showOverlaps() {
+      const { places } = ed;
+      const box = panel.querySelector('#editor-overlaps');
+      box.setAttribute('aria-busy', String(!overlapsOf.has(places)));
+      if (overlapsOf.has(places)) {
+        box.textContent = overlapsOf.get(places).join('\n');
+        return;
+      }
+      if (asked.has(places)) return;
+      asked.add(places);
+      judge.ask(places).then((lines) => {
+        asked.delete(places);
+        if (lines) overlapsOf.set(places, lines);
+        if (ed.places === places) ed.showOverlaps();
+      });
+    },
     paint: () => paint(ed),
     // Place i with its vertices (or vertex) moved, as the program reads it.
     moved: (i, vertex, dx, dy) => moved(reader, ed.places, i, vertex, dx, dy),

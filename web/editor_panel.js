@@ -42,6 +42,7 @@ export function makePanel(view) {
     </details>
     <p id="editor-status" role="status"></p>
     <p id="editor-notes" aria-live="polite"></p>
+    <p id="editor-overlaps" aria-live="polite" aria-busy="true"></p>
     <details id="editor-help"${matchMedia('(max-width: 700px)').matches ? '' : ' open'}><summary>How to edit</summary>${Help}</details>`;
   byId('bar').after(panel);
 
@@ -92,6 +93,7 @@ export function refreshControls(ed) {
     else if (place.reach) notes.push(`Polygon ${i + 1}: ${reachNote(place)}.`);
   });
   byId('editor-notes').textContent = notes.join('\n');
+  ed.showOverlaps();
 }
 
 // The place chosen for drawing and for the buttons, its radio checked.

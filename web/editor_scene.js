@@ -4,7 +4,9 @@
 // Every file is read by the program's own reader, and every circle made by
 // the program's own code, in an instance of the program's WebAssembly
 // module that never starts (app/web_exports.cpp), so what the editor shows
-// is what a run starts with.
+// is what a run starts with. Such an instance also tells which polygons of
+// a scene its program's collision test finds colliding (asked off the
+// page's thread, editor_overlaps_worker.js).
 import { PageHeight, PageWidth, PlaceCount, placeFile } from './constants.js';
 
 // The border lines a bounding circle bounces on, 5 pixels inside the page
@@ -78,9 +80,29 @@ export async function openReader(factory, module, name) {
     for (let k = 0; k < count; ++k) vertices.push([values[5 + 2 * k], values[6 + 2 * k]]);
     return { bytes, vertices, circle: { x: values[0], y: values[1], r: values[2] }, reach: values[3], stuck: values[4] };
   }
+  // The program's collision test on the scene of the eight places, made
+  // from their files as a run makes it: for places i and j (from 0),
+  // codes[8 i + j] has bit 1 when the two collide where they start, and bit
+  // 2 when the first frame's collision pass finds i's collision with j.
+  // Null when a place has no polygon, and the program would not run.
+  const folder = '/editor-scene';
+  program.FS.mkdir(folder);
+  function collisions(places) {
+    if (!places.every((place) => place.bytes)) return null;
+    places.forEach((place, i) => program.FS.writeFile(`${folder}/${placeFile(i)}`, place.bytes));
+    const name = new TextEncoder().encode(`${folder}\0`);
+    const at = program._malloc(name.length);
+    program.HEAPU8.set(name, at);
+    const codes = program._polyhit_scene_collisions(at);
+    program._free(at);
+    // The files go, so that a large one is not kept twice.
+    places.forEach((place, i) => program.FS.unlink(`${folder}/${placeFile(i)}`));
+    return codes ? program.HEAPU8.slice(codes, codes + PlaceCount * PlaceCount) : null;
+  }
   return {
     readPlace,
     placeOf: (vertices, i) => readPlace(new TextEncoder().encode(fileText(vertices)), i),
+    collisions,
   };
 }
 

@@ -3,8 +3,10 @@
 // canvas is scaled; every change is undone and redone; the zip and the one
 // file downloaded hold what the editor shows; a file the program refuses
 // shows its line and changes nothing; the polygons it marks are those the
-// program turns back every frame; Run plays the scene as the simulation
-// tool does, and Escape comes back to the scene as it was.
+// program turns back every frame; what it says of polygons that overlap
+// where they start is what the programs do in the first frame; Run plays
+// the scene as the simulation tool does, and Escape comes back to the
+// scene as it was.
 //
 // Needs build/web (make web) and the release simulation tools
 // (build/release/tools, or POLYHIT_SIM_DIR); make test-web builds both.
@@ -604,4 +606,85 @@ test('the editor is loaded only when opened, and closing it runs its scene', asy
   assert.deepEqual(await files(page), shown);
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+// Polygons that overlap where they start: each pair named, with what the
+// edge test and the circle test do in the first frame, as the programs do
+// it. A collision reverses both velocities, so a pair found both ways round
+// in one collision pass slides on through, and one found once turns back.
+describe('the editor warns of polygons that overlap where they start', () => {
+  const square = (x, y, side) =>
+    `4\n${x} ${y}\n${x + side} ${y}\n${x + side} ${y + side}\n${x} ${y + side}\n`;
+  const found = 'finds them colliding in the first frame';
+  const both = 'found both ways round, they slide through each other';
+  const cases = [
+    { name: 'none: circles that only touch, outlines that meet at an end',
+      files: { 2: '2\n200 240\n240 240\n', 3: '2\n240 240\n280 240\n' }, lines: [] },
+    { name: 'circles that overlap around outlines apart',
+      files: { 2: square(200, 140, 80), 3: '3\n230 175\n250 175\n240 190\n' }, lines: [
+        '2 and 3 overlap where they start: their outlines do not cross, so polyhit-edges does not find them ' +
+        `colliding in the first frame; their circles overlap, so polyhit-circles ${found} (${both}).`] },
+    { name: 'outlines that cross', files: { 2: square(200, 150, 60), 3: square(230, 180, 60) }, lines: [
+      `2 and 3 overlap where they start: their outlines cross, so polyhit-edges ${found} (${both}); ` +
+      'their circles overlap, so polyhit-circles does too.'] },
+    // 2 and 3 cross by a pixel, and come apart at their first collision;
+    // 3 crosses 4 by a pixel, and that move takes it off 4 before theirs.
+    { name: 'three polygons, one collision moving a polygon off the next',
+      files: { 2: square(200, 150, 60), 3: square(258, 208, 60), 4: square(317, 220, 30) }, lines: [
+        `2 and 3 overlap where they start: their outlines cross, so polyhit-edges ${found} ` +
+        `(found once, both turn back); their circles overlap, so polyhit-circles ${found} (${both}).`,
+        '3 and 4 overlap where they start: their outlines cross, yet polyhit-edges does not find them colliding ' +
+        'in the first frame (other collisions move them apart first); their circles overlap, so ' +
+        `polyhit-circles ${found} (${both}).`] },
+  ];
+  // The pairs each program finds in the first frame, by the simulation tool.
+  const firstFrame = (program, texts) => simulate(program, texts, 1).log
+    .filter((e) => e.event === 'collision' && e.frame === 1).map((e) => e.polygons);
+  const answered = (page) => page.waitForFunction(
+    () => document.getElementById('editor-overlaps').getAttribute('aria-busy') === 'false', { timeout: 10000 });
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { page, errors } = await openEditor();
+      const file = path.join(scratch, `overlap-${cases.indexOf(c)}.zip`);
+      fs.writeFileSync(file, fflate.zipSync(Object.fromEntries(
+        Object.entries(c.files).map(([place, body]) => [`poly${place}.txt`, fflate.strToU8(body)]))));
+      await (await page.$('#files')).uploadFile(file);
+      await page.waitForFunction(() => /taken/.test(document.getElementById('editor-status').textContent),
+        { timeout: 5000 });
+      await answered(page);
+      const lines = (await text(page, 'editor-overlaps')).split('\n').filter(Boolean);
+      assert.deepEqual(lines, c.lines);
+      // Each line's first frame is the program's, and every pair a program
+      // finds then has its line.
+      const shown = await files(page);
+      const pairs = lines.map((line) => line.match(/^(\d) and (\d)/).slice(1).map(Number));
+      for (const [program, side] of [['polyhit-edges', 0], ['polyhit-circles', 1]]) {
+        const frame = firstFrame(program, shown);
+        const inPair = ([i, j]) => (pair) => pair.includes(i) && pair.includes(j);
+        assert.ok(frame.every((pair) => pairs.some(inPair(pair))), `${program}: ${frame}`);
+        pairs.forEach((pair, k) => {
+          const clauses = lines[k].split('; ');
+          const clause = clauses[side].includes('does too') ? clauses[0] : clauses[side];
+          const times = /does not find/.test(clause) ? 0 : /found once/.test(clause) ? 1 : 2;
+          assert.equal(frame.filter(inPair(pair)).length, times, `${program}: ${lines[k]}`);
+        });
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  test('after an edit, and cleared when undone', async () => {
+    const { page, errors } = await openEditor();
+    await answered(page);
+    assert.equal(await text(page, 'editor-overlaps'), '');
+    await drag(page, [250, 115], [380, 115]); // polygon 2 onto polygon 3
+    await answered(page);
+    assert.match(await text(page, 'editor-overlaps'), /^2 and 3 overlap where they start: their outlines cross, /);
+    await keys(page, 'Control', 'z');
+    await answered(page);
+    assert.equal(await text(page, 'editor-overlaps'), '');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });
