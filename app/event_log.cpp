@@ -1,8 +1,11 @@
 #include "app/event_log.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+
+#include "geometry/vec2.h"
 
 namespace {
 
@@ -14,11 +17,11 @@ char* Put(char* out, const char (&text)[N]) {
 }
 
 // Appends value in decimal; returns the end.
-char* PutNumber(char* out, long value) {
-    unsigned long magnitude = static_cast<unsigned long>(value);
+char* PutNumber(char* out, long long value) {
+    unsigned long long magnitude = static_cast<unsigned long long>(value);
     if (value < 0) {
         *out++ = '-';
-        magnitude = 0ul - magnitude;
+        magnitude = 0ull - magnitude;
     }
     char digits[24];
     int count = 0;
@@ -29,6 +32,70 @@ char* PutNumber(char* out, long value) {
     while (count > 0) {
         *out++ = digits[--count];
     }
+    return out;
+}
+
+// Appends value as a JSON number: whole values below 2^53 in decimal,
+// others with 17 significant digits, which read back as the same double;
+// the exponent, when there is one, with no leading zeros, as C runtimes
+// differ in how many they give. null for an infinity or a NaN, which JSON
+// has no number for.
+char* PutDouble(char* out, double value) {
+    if (!std::isfinite(value)) {
+        return Put(out, "null");
+    }
+    if (value == std::trunc(value) && std::fabs(value) < 0x1p53) {
+        if (value == 0 && std::signbit(value)) {
+            *out++ = '-';  // -0, as %g would give it
+        }
+        return PutNumber(out, static_cast<long long>(value));
+    }
+    char text[40];
+    int length = std::snprintf(text, sizeof text, "%.17g", value);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof text) {
+        return Put(out, "null");
+    }
+    for (int k = 0; k < length; ++k) {
+        char c = text[k];
+        *out++ = c == ',' ? '.' : c;  // whatever the locale's decimal point
+        if (c == 'e' && k + 1 < length) {
+            *out++ = text[++k];  // the sign
+            int digits = k + 1;
+            while (digits + 1 < length && text[digits] == '0') {
+                ++digits;
+            }
+            k = digits - 1;
+        }
+    }
+    return out;
+}
+
+char* PutPoint(char* out, double x, double y) {
+    *out++ = '[';
+    out = PutDouble(out, x);
+    out = Put(out, ", ");
+    out = PutDouble(out, y);
+    *out++ = ']';
+    return out;
+}
+
+char* PutPair(char* out, long long first, long long second) {
+    *out++ = '[';
+    out = PutNumber(out, first);
+    out = Put(out, ", ");
+    out = PutNumber(out, second);
+    *out++ = ']';
+    return out;
+}
+
+// {"frame": N, "event": "E"
+template <size_t N>
+char* LineStart(char* out, long frame, const char (&event)[N]) {
+    out = Put(out, "{\"frame\": ");
+    out = PutNumber(out, frame);
+    out = Put(out, ", \"event\": \"");
+    out = Put(out, event);
+    *out++ = '"';
     return out;
 }
 
@@ -106,18 +173,110 @@ void EventLog::Fail(int code) {
     error_ = "cannot write events to " + path_ + ": " + std::strerror(code != 0 ? code : EIO);
 }
 
+void EventLog::NoteReversals(int first, int second) {
+    for (int place : {first, second}) {
+        if (place < 1 || place > Places) {
+            continue;
+        }
+        int& count = reversals_[place];
+        if (count < MostReversals) {
+            reversedBy_[place][count][0] = first;
+            reversedBy_[place][count][1] = second;
+        }
+        ++count;
+    }
+}
+
 void EventLog::Collided(int first, int second) {
+    NoteReversals(first, second);
     if (!Room()) {
         return;
     }
-    char* out = buffer_ + used_;
-    out = Put(out, "{\"frame\": ");
-    out = PutNumber(out, frame_);
-    out = Put(out, ", \"event\": \"collision\", \"polygons\": [");
-    out = PutNumber(out, first);
-    out = Put(out, ", ");
-    out = PutNumber(out, second);
-    out = Put(out, "]}\n");
+    char* out = LineStart(buffer_ + used_, frame_, "collision");
+    out = Put(out, ", \"polygons\": ");
+    out = PutPair(out, first, second);
+    out = Put(out, "}\n");
+    used_ = static_cast<size_t>(out - buffer_);
+}
+
+void EventLog::CollisionFound(const CollisionFinding& finding) {
+    if (!finding.described) {
+        Collided(finding.first, finding.second);
+        return;
+    }
+    NoteReversals(finding.first, finding.second);
+    if (!Room()) {
+        return;
+    }
+    char* out = LineStart(buffer_ + used_, frame_, "collision");
+    out = Put(out, ", \"polygons\": ");
+    out = PutPair(out, finding.first, finding.second);
+    if (finding.circles) {
+        out = Put(out, ", \"test\": \"circles\", \"centres\": [");
+        out = PutPoint(out, finding.centres[0][0], finding.centres[0][1]);
+        out = Put(out, ", ");
+        out = PutPoint(out, finding.centres[1][0], finding.centres[1][1]);
+        out = Put(out, "], \"radii\": ");
+        out = PutPoint(out, finding.radii[0], finding.radii[1]);
+        out = Put(out, ", \"distance\": ");
+        out = PutDouble(out, finding.distance);
+        out = Put(out, ", \"radius_sum\": ");
+        out = PutDouble(out, finding.radiusSum);
+    } else {
+        out = Put(out, ", \"test\": \"edges\", \"crossings\": [");
+        int listed = finding.crossings < CollisionFinding::MaxCrossings
+                         ? finding.crossings
+                         : CollisionFinding::MaxCrossings;
+        for (int k = 0; k < listed; ++k) {
+            const EdgeCrossing& crossing = finding.crossing[k];
+            if (k != 0) {
+                out = Put(out, ", ");
+            }
+            out = Put(out, "{\"edges\": [");
+            out = PutPair(out, crossing.places[0], crossing.numbers[0]);
+            out = Put(out, ", ");
+            out = PutPair(out, crossing.places[1], crossing.numbers[1]);
+            out = Put(out, "], \"at\": ");
+            out = PutPoint(out, crossing.x, crossing.y);
+            *out++ = '}';
+        }
+        out = Put(out, "], \"found\": ");
+        if (finding.more) {
+            out = Put(out, "\"more\"");
+        } else {
+            out = PutNumber(out, listed);
+        }
+    }
+    out = Put(out, "}\n");
+    used_ = static_cast<size_t>(out - buffer_);
+}
+
+void EventLog::VelocityAfterCollisions(int place, const Vec2& before, const Vec2& after) {
+    if (!Room()) {
+        return;
+    }
+    int count = place >= 1 && place <= Places ? reversals_[place] : 0;
+    char* out = LineStart(buffer_ + used_, frame_, "velocity");
+    out = Put(out, ", \"polygon\": ");
+    out = PutNumber(out, place);
+    out = Put(out, ", \"before\": ");
+    out = PutPoint(out, before.x, before.y);
+    out = Put(out, ", \"after\": ");
+    out = PutPoint(out, after.x, after.y);
+    out = Put(out, ", \"reversed_by\": [");
+    for (int k = 0; k < count && k < MostReversals; ++k) {
+        if (k != 0) {
+            out = Put(out, ", ");
+        }
+        out = PutPair(out, reversedBy_[place][k][0], reversedBy_[place][k][1]);
+    }
+    // Each collision negates the velocity: an even number of them leaves
+    // it as it was, however many partners or ways round.
+    if (count % 2 == 0) {
+        out = Put(out, "], \"outcome\": \"cancelled\"}\n");
+    } else {
+        out = Put(out, "], \"outcome\": \"reversed\"}\n");
+    }
     used_ = static_cast<size_t>(out - buffer_);
 }
 
@@ -125,10 +284,8 @@ void EventLog::Reversed(int place, char axis) {
     if (!Room()) {
         return;
     }
-    char* out = buffer_ + used_;
-    out = Put(out, "{\"frame\": ");
-    out = PutNumber(out, frame_);
-    out = Put(out, ", \"event\": \"border\", \"polygon\": ");
+    char* out = LineStart(buffer_ + used_, frame_, "border");
+    out = Put(out, ", \"polygon\": ");
     out = PutNumber(out, place);
     out = Put(out, ", \"axis\": \"");
     *out++ = axis;

@@ -208,7 +208,7 @@ TEST_F(EventLogRun, AWriteThatFailsEndsTheRunWithOneLine) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, "polyhit-edges: cannot write events to /dev/full: No space left on device\n");
     EXPECT_LT(backend.presented(), 40000);
-    EXPECT_GT(backend.presented(), 1000) << "failed before the buffer was full";
+    EXPECT_GT(backend.presented(), 400) << "failed before the buffer was full";
 }
 
 }  // namespace
