@@ -6,8 +6,9 @@
 // the collisions' marks, the place numbers and the line of figures), a
 // frame costs at most twice the plain frame and allocates nothing either;
 // that ratio is taken from frames with and without them in turn. With the
-// event log written to a file, a frame costs at most a tenth more than
-// without, and the log allocates nothing.
+// event log written to a file, each collision explained and each velocity
+// a collision reversed told, a frame costs at most a tenth more than
+// without, and neither the log nor the logged frame allocates.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,8 +26,10 @@
 #include "bench/allocation_counter.h"
 #include "build_settings.h"
 #include "display/display.h"
+#include "geometry/vec2.h"
 #include "platform/common/window_caption.h"
 #include "platform/stand_in/backend.h"
+#include "scene/scene_observer.h"
 #include "scene/world.h"
 
 namespace {
@@ -190,15 +193,37 @@ void BM_FrameWithEventLog(benchmark::State& state) {
     }
     // The log's own allocations, apart from the scene's (which may make a
     // rare one as its caches grow): over lines enough to write its buffer
-    // out many times.
+    // out many times, as long as the longest of them.
+    CollisionFinding found;
+    found.first = 3;
+    found.second = 5;
+    found.described = true;
+    found.crossings = CollisionFinding::MaxCrossings;
+    found.more = true;
+    for (EdgeCrossing& crossing : found.crossing) {
+        crossing = EdgeCrossing{{nullptr, nullptr}, {3, 5}, {99999, 100000}, 1.0 / 3, -2e-300};
+    }
     constexpr long CountedLines = 100000;
     uint64_t before = AllocationCount();
     for (long k = 1; k <= CountedLines; ++k) {
         exploration.events.BeginUpdate(k);
-        exploration.events.Collided(3, 5);
+        exploration.events.CollisionFound(found);
         exploration.events.Reversed(5, 'x');
+        exploration.events.VelocityAfterCollisions(5, Vec2(0.1, -1), Vec2(-0.1, 1));
     }
-    double perLine = static_cast<double>(AllocationCount() - before) / (2 * CountedLines);
+    double perLine = static_cast<double>(AllocationCount() - before) / (3 * CountedLines);
+    // And the whole frame with it, the scene's collisions explained, past
+    // the first frames' first-use costs.
+    world->observer = &exploration.events;
+    for (int i = 0; i < 100; ++i) {
+        AppFrame();
+    }
+    constexpr int CountedFrames = 1000;
+    before = AllocationCount();
+    for (int i = 0; i < CountedFrames; ++i) {
+        AppFrame();
+    }
+    double perFrame = static_cast<double>(AllocationCount() - before) / CountedFrames;
     auto [without, with] = MediansInTurn(
         state, [] { world->observer = nullptr; }, [] { AppFrame(); },
         [] { world->observer = &exploration.events; }, [] { AppFrame(); });
@@ -213,6 +238,7 @@ void BM_FrameWithEventLog(benchmark::State& state) {
     state.counters["logged_ns"] = with;
     state.counters["logged_per_plain"] = with / without;
     state.counters["allocs_per_event"] = perLine;
+    state.counters["allocs_per_logged_frame"] = perFrame;
 }
 
 }  // namespace
