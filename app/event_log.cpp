@@ -35,12 +35,117 @@ char* PutNumber(char* out, long long value) {
     return out;
 }
 
+// Appends the 17 significant digits of value (finite, not 0), rounded to
+// nearest with ties to even as %.17g rounds them, as %.17g lays them out
+// but with the exponent's leading zeros left out; false for a value whose
+// exact digits take more than 128 bits to find (below 1e-6 or from 2^53),
+// which snprintf formats instead. Several times faster than snprintf,
+// which a frame with collisions would otherwise spend most of its log in.
+bool PutSeventeenDigits(char*& out, double value) {
+    double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-6 && magnitude < 0x1p53)) {
+        return false;
+    }
+    int binary = 0;
+    double fraction = std::frexp(magnitude, &binary);  // in [0.5, 1)
+    // magnitude = mantissa / 2^shift exactly, shift at most 73 here.
+    unsigned long long mantissa = static_cast<unsigned long long>(std::ldexp(fraction, 53));
+    int shift = 53 - binary;
+    if (shift <= 0) {
+        return false;  // whole: not asked for
+    }
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide Low = static_cast<Wide>(10000000000000000ull);  // 10^16
+    const Wide High = Low * 10;
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    Wide scaled = 0;
+    // magnitude * 10^(16 - exponent), exact before the shift; the guess of
+    // the exponent put right when log10 rounded across a power of ten.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int power = 16 - exponent;  // 0 to 22
+        if (power < 0 || power > 22) {
+            return false;
+        }
+        Wide ten = 1;
+        for (int k = 0; k < power; ++k) {
+            ten *= 10;
+        }
+        scaled = static_cast<Wide>(mantissa) * ten;
+        Wide whole = scaled >> shift;
+        if (whole < Low) {
+            --exponent;
+        } else if (whole >= High) {
+            ++exponent;
+        } else {
+            break;
+        }
+    }
+    Wide digits = scaled >> shift;
+    if (digits < Low || digits >= High) {
+        return false;
+    }
+    Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+    Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1) != 0)) {
+        ++digits;
+        if (digits == High) {
+            digits = Low;
+            ++exponent;
+        }
+    }
+    char text[17];
+    for (int k = 16; k >= 0; --k) {
+        text[k] = static_cast<char>('0' + static_cast<int>(digits % 10));
+        digits /= 10;
+    }
+    int used = 17;
+    while (used > 1 && text[used - 1] == '0') {
+        --used;
+    }
+    if (value < 0) {
+        *out++ = '-';
+    }
+    if (exponent < -4) {  // as %g: d.ddde-N
+        *out++ = text[0];
+        if (used > 1) {
+            *out++ = '.';
+            std::memcpy(out, text + 1, static_cast<size_t>(used - 1));
+            out += used - 1;
+        }
+        *out++ = 'e';
+        *out++ = '-';
+        *out++ = static_cast<char>('0' - exponent);  // 5 or 6
+        return true;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int k = -1; k > exponent; --k) {
+            *out++ = '0';
+        }
+        std::memcpy(out, text, static_cast<size_t>(used));
+        out += used;
+        return true;
+    }
+    int whole = exponent + 1;  // at most 16: below 2^53
+    std::memcpy(out, text, static_cast<size_t>(whole));
+    out += whole;
+    if (used > whole) {
+        *out++ = '.';
+        std::memcpy(out, text + whole, static_cast<size_t>(used - whole));
+        out += used - whole;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Appends value as a JSON number: whole values below 2^53 in decimal,
 // others with 17 significant digits, which read back as the same double;
 // the exponent, when there is one, with no leading zeros, as C runtimes
 // differ in how many they give. null for an infinity or a NaN, which JSON
 // has no number for.
-char* PutDouble(char* out, double value) {
+char* PutJsonNumber(char* out, double value) {
     if (!std::isfinite(value)) {
         return Put(out, "null");
     }
@@ -49,6 +154,9 @@ char* PutDouble(char* out, double value) {
             *out++ = '-';  // -0, as %g would give it
         }
         return PutNumber(out, static_cast<long long>(value));
+    }
+    if (PutSeventeenDigits(out, value)) {
+        return out;
     }
     char text[40];
     int length = std::snprintf(text, sizeof text, "%.17g", value);
@@ -70,11 +178,13 @@ char* PutDouble(char* out, double value) {
     return out;
 }
 
+namespace {
+
 char* PutPoint(char* out, double x, double y) {
     *out++ = '[';
-    out = PutDouble(out, x);
+    out = PutJsonNumber(out, x);
     out = Put(out, ", ");
-    out = PutDouble(out, y);
+    out = PutJsonNumber(out, y);
     *out++ = ']';
     return out;
 }
@@ -219,9 +329,9 @@ void EventLog::CollisionFound(const CollisionFinding& finding) {
         out = Put(out, "], \"radii\": ");
         out = PutPoint(out, finding.radii[0], finding.radii[1]);
         out = Put(out, ", \"distance\": ");
-        out = PutDouble(out, finding.distance);
+        out = PutJsonNumber(out, finding.distance);
         out = Put(out, ", \"radius_sum\": ");
-        out = PutDouble(out, finding.radiusSum);
+        out = PutJsonNumber(out, finding.radiusSum);
     } else {
         out = Put(out, ", \"test\": \"edges\", \"crossings\": [");
         int listed = finding.crossings < CollisionFinding::MaxCrossings

@@ -13,6 +13,12 @@
 
 #include "scene/scene_observer.h"
 
+// Appends value to out as the log writes a number (at most 24 bytes):
+// whole values below 2^53 as integers, others with 17 significant digits
+// as %.17g gives them, the exponent without leading zeros, the same on
+// every platform; null for an infinity or a NaN. Returns the end.
+char* PutJsonNumber(char* out, double value);
+
 class EventLog : public SceneObserver {
   public:
     EventLog() = default;

@@ -97,9 +97,12 @@ void BM_Frame(benchmark::State& state) {
 // preparation and timed alone: both medians come from the same moments of
 // a machine whose speed drifts, so their ratio holds better than that of
 // two runs one after the other.
+// The means of each, when asked for, take in the rare slow frames (those
+// with collisions) that the medians leave out.
 template <typename PrepareFirst, typename First, typename PrepareSecond, typename Second>
 std::pair<double, double> MediansInTurn(benchmark::State& state, PrepareFirst prepareFirst,
-                                        First first, PrepareSecond prepareSecond, Second second) {
+                                        First first, PrepareSecond prepareSecond, Second second,
+                                        std::pair<double, double>* means = nullptr) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> firsts;
     std::vector<double> seconds;
@@ -118,6 +121,16 @@ std::pair<double, double> MediansInTurn(benchmark::State& state, PrepareFirst pr
         Clock::time_point done = Clock::now();
         firsts.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
         seconds.push_back(std::chrono::duration<double, std::nano>(done - again).count());
+    }
+    if (means != nullptr && !firsts.empty()) {
+        double sumFirst = 0;
+        double sumSecond = 0;
+        for (size_t k = 0; k < firsts.size(); ++k) {
+            sumFirst += firsts[k];
+            sumSecond += seconds[k];
+        }
+        *means = {sumFirst / static_cast<double>(firsts.size()),
+                  sumSecond / static_cast<double>(seconds.size())};
     }
     auto median = [](std::vector<double>& v) {
         std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
@@ -224,9 +237,10 @@ void BM_FrameWithEventLog(benchmark::State& state) {
         AppFrame();
     }
     double perFrame = static_cast<double>(AllocationCount() - before) / CountedFrames;
+    std::pair<double, double> means{1, 1};
     auto [without, with] = MediansInTurn(
         state, [] { world->observer = nullptr; }, [] { AppFrame(); },
-        [] { world->observer = &exploration.events; }, [] { AppFrame(); });
+        [] { world->observer = &exploration.events; }, [] { AppFrame(); }, &means);
     world->observer = watching;
     bool written = exploration.events.Close();
     unlink(path);
@@ -237,6 +251,7 @@ void BM_FrameWithEventLog(benchmark::State& state) {
     state.counters["plain_ns"] = without;
     state.counters["logged_ns"] = with;
     state.counters["logged_per_plain"] = with / without;
+    state.counters["logged_per_plain_mean"] = means.second / means.first;
     state.counters["allocs_per_event"] = perLine;
     state.counters["allocs_per_logged_frame"] = perFrame;
 }

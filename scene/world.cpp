@@ -177,6 +177,7 @@ void World::Update() {
             TellReversals(*observer, j, Vec2(-theirs.x, -theirs.y), *q->velocity);
         });
     });
+    // What the collision pass did to each velocity it reversed.
     i = 0;
     Visit<Polygon>(polygons, [&](Polygon* polygon) {
         ++i;

@@ -65,6 +65,9 @@ def main():
         ratio = logged["logged_per_plain"]
         report(f"{name}: frame with / without event log", f"{ratio:.3f}", "at most 1.10",
                ratio <= 1.10)
+        # The mean takes in the frames with collisions, each explained.
+        ratio = logged["logged_per_plain_mean"]
+        report(f"{name}: the same, mean", f"{ratio:.3f}", "at most 1.10", ratio <= 1.10)
         allocs = logged["allocs_per_event"]
         report(f"{name}: event log's allocations per event", f"{allocs:g}", "0", allocs == 0)
         allocs = logged["allocs_per_logged_frame"]

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -239,6 +241,71 @@ TEST(EventLog, AVelocitysLineSaysWhichCollisionsReversedItAndWhetherTheyCancelle
                   std::string("{\"frame\": 7, \"event\": \"velocity\", \"polygon\": 5, \"before\": "
                               "[1, -1.5], \"after\": [-1, 1.5], \"reversed_by\": ") +
                       c.rest);
+    }
+}
+
+// %.17g with the exponent's leading zeros left out.
+std::string AsPrintfWrites(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    std::string written(text);
+    size_t e = written.find('e');
+    if (e != std::string::npos) {
+        size_t digits = e + 2;
+        while (digits + 1 < written.size() && written[digits] == '0') {
+            written.erase(digits, 1);
+        }
+    }
+    return written;
+}
+
+// The log's own conversion gives exactly what %.17g gives, its ties to
+// even and its turns to the exponent form included.
+TEST(EventLog, NumbersAreWrittenAsPrintfWritesThemWithSeventeenDigits) {
+    std::vector<double> values = {0.1,
+                                  -0.1,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  212.2,
+                                  1e-6,
+                                  9.9999999999999995e-7,
+                                  1e-5,
+                                  0.0001,
+                                  0.00099999999999999999,
+                                  1234567890123456.5,
+                                  1234567890123457.5,
+                                  0.5,
+                                  9007199254740991.5 / 2,
+                                  1e15 + 0.25,
+                                  99999999999999.99,
+                                  1e-300,
+                                  5e-324,
+                                  1e300,
+                                  0x1p53 + 2,
+                                  -2e17};
+    std::mt19937_64 random(383);
+    std::uniform_real_distribution<double> exponent(-8, 17);
+    for (int k = 0; k < 200000; ++k) {
+        double value = std::pow(10.0, exponent(random));
+        values.push_back(k % 2 == 0 ? value : -value);
+        values.push_back(std::nextafter(std::round(value * 8) / 8, 0.0));
+    }
+    for (double value : values) {
+        char text[40];
+        char* end = PutJsonNumber(text, value);
+        std::string expected = value == std::trunc(value) && std::fabs(value) < 0x1p53
+                                   ? std::to_string(static_cast<long long>(value))
+                                   : AsPrintfWrites(value);
+        ASSERT_EQ(std::string(text, end), expected) << AsPrintfWrites(value);
+    }
+    const std::pair<double, const char*> special[] = {{HUGE_VAL, "null"},
+                                                      {-HUGE_VAL, "null"},
+                                                      {NAN, "null"},
+                                                      {-0.0, "-0"},
+                                                      {1e300, "1.0000000000000001e+300"}};
+    for (auto [value, expected] : special) {
+        char text[40];
+        EXPECT_EQ(std::string(text, PutJsonNumber(text, value)), expected);
     }
 }
 
