@@ -167,10 +167,10 @@ def main():
     for program in ("edges", "circles"):
         out = subprocess.run([f"{build}/bench/scale_bench_{program}", "mixed", "100000", "300",
                               "20", "log"], check=True, capture_output=True, text=True).stdout
-        run = json.loads(out)
-        plain = run["median_frame_ms"]
-        logged = run["median_logged_frame_ms"]
-        per_frame = run["collisions_logged"] / max(1, run["logged_frames"])
+        scene = json.loads(out)
+        plain = scene["median_frame_ms"]
+        logged = scene["median_logged_frame_ms"]
+        per_frame = scene["collisions_logged"] / max(1, scene["logged_frames"])
         each = (logged - plain) / per_frame / plain if per_frame > 0 else math.inf
         report(f"scale mixed x100000 {program}: explained collision / frame",
                f"{each:.2f} ({per_frame:.1f} a frame)", "at most 1", each <= 1)
