@@ -41,6 +41,38 @@ char* PutNumber(char* out, long long value) {
 // exact digits take more than 128 bits to find (below 1e-6 or from 2^53),
 // which snprintf formats instead. Several times faster than snprintf,
 // which a frame with collisions would otherwise spend most of its log in.
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^power, power 0 to 22, exactly.
+Wide PowerOfTen(int power) {
+    static const unsigned long long Small[20] = {
+        1ull,
+        10ull,
+        100ull,
+        1000ull,
+        10000ull,
+        100000ull,
+        1000000ull,
+        10000000ull,
+        100000000ull,
+        1000000000ull,
+        10000000000ull,
+        100000000000ull,
+        1000000000000ull,
+        10000000000000ull,
+        100000000000000ull,
+        1000000000000000ull,
+        10000000000000000ull,
+        100000000000000000ull,
+        1000000000000000000ull,
+        10000000000000000000ull,
+    };
+    if (power < 20) {
+        return Small[power];
+    }
+    return static_cast<Wide>(Small[19]) * Small[power - 19];
+}
+
 bool PutSeventeenDigits(char*& out, double value) {
     double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-6 && magnitude < 0x1p53)) {
@@ -54,23 +86,18 @@ bool PutSeventeenDigits(char*& out, double value) {
     if (shift <= 0) {
         return false;  // whole: not asked for
     }
-    __extension__ typedef unsigned __int128 Wide;
     const Wide Low = static_cast<Wide>(10000000000000000ull);  // 10^16
     const Wide High = Low * 10;
-    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    // The decimal exponent from the binary one (log10 2 a little below
+    // 0.30103), put right below when it is one short.
+    int exponent = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521));
     Wide scaled = 0;
-    // magnitude * 10^(16 - exponent), exact before the shift; the guess of
-    // the exponent put right when log10 rounded across a power of ten.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int power = 16 - exponent;  // 0 to 22
+        int power = 16 - exponent;  // 0 to 22 here
         if (power < 0 || power > 22) {
             return false;
         }
-        Wide ten = 1;
-        for (int k = 0; k < power; ++k) {
-            ten *= 10;
-        }
-        scaled = static_cast<Wide>(mantissa) * ten;
+        scaled = static_cast<Wide>(mantissa) * PowerOfTen(power);
         Wide whole = scaled >> shift;
         if (whole < Low) {
             --exponent;
@@ -93,10 +120,12 @@ bool PutSeventeenDigits(char*& out, double value) {
             ++exponent;
         }
     }
+    // Below 10^17: the digits are taken in 64 bits.
+    unsigned long long narrow = static_cast<unsigned long long>(digits);
     char text[17];
     for (int k = 16; k >= 0; --k) {
-        text[k] = static_cast<char>('0' + static_cast<int>(digits % 10));
-        digits /= 10;
+        text[k] = static_cast<char>('0' + static_cast<int>(narrow % 10));
+        narrow /= 10;
     }
     int used = 17;
     while (used > 1 && text[used - 1] == '0') {
