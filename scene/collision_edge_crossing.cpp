@@ -73,14 +73,14 @@ Box OutlineBox(const Polygon& polygon) {
 }
 
 // The numbers (from 0) of polygon's edges whose boxes meet within, at most
-// MaxCandidates of them; cut is set when more would have been taken.
+// MaxCandidateEdges of them; cut is set when more would have been taken.
 int Candidates(const Polygon& polygon, const Box& within, long* out, bool& cut) {
     int count = 0;
     size_t edgeCount = 0;
     const Edge* edges = EdgesOf(polygon, edgeCount);
     for (size_t k = 0; k < edgeCount; ++k) {
         if (EdgeBox(edges[k]).Meets(within)) {
-            if (count == MaxCandidates) {
+            if (count == MaxCandidateEdges) {
                 cut = true;
                 break;
             }
@@ -108,8 +108,8 @@ void DescribeCollision(Polygon& a, Polygon& b, int first, int second, CollisionF
     }
     Box shared{std::max(boxA.left, boxB.left), std::max(boxA.top, boxB.top),
                std::min(boxA.right, boxB.right), std::min(boxA.bottom, boxB.bottom)};
-    long mine[MaxCandidates];
-    long theirs[MaxCandidates];
+    long mine[MaxCandidateEdges];
+    long theirs[MaxCandidateEdges];
     bool cut = false;
     int mineCount = Candidates(a, shared, mine, cut);
     int theirsCount = Candidates(b, shared, theirs, cut);

@@ -76,8 +76,8 @@ TEST(DescribeCollision, ListsTheFirstEightCrossingsAndWhetherThereAreMore) {
         {"the other way round", Bar(3), Teeth(3), 12, true},
         {"apart", Teeth(2), "4 100 100 110 100 110 110 100 110", 0, false},
         // More edges than the search looks at meet where the two meet.
-        {"past the search's bound", Teeth(MaxCandidates), Bar(MaxCandidates), 4u * MaxCandidates,
-         true},
+        {"past the search's bound", Teeth(MaxCandidateEdges), Bar(MaxCandidateEdges),
+         4u * MaxCandidateEdges, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
