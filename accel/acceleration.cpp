@@ -1,6 +1,7 @@
 #include "accel/acceleration.h"
 
 #include "geometry/heap.h"
+#include "scene/collision_test.h"
 #include "scene/edge.h"
 #include "scene/node_list.h"
 #include "scene/outline_arena.h"
@@ -30,17 +31,32 @@ void Accelerate(World& world, bool on) {
 Acceleration::Acceleration(NodeList& polygons)
     : collisions_(Listed(polygons)), readsEdges_(collisions_.ReadsEdges()) {
     for (Polygon* polygon : Listed(polygons)) {
-        tracked_.push_back(Tracked{polygon, {}, {}, {}});
+        tracked_.push_back(Tracked{polygon, {}, {}, {}, *polygon->velocity, false});
     }
 }
 
 void Acceleration::Update(SceneObserver* observer) {
     observer_ = observer;
+    if (observer_ != nullptr) {
+        for (Tracked& tracked : tracked_) {
+            tracked.before = *tracked.polygon->velocity;
+            tracked.touched = false;
+        }
+    }
     // The ordered pairs in the order the World's two lists give them.
     for (size_t i = 0; i < tracked_.size(); ++i) {
         for (size_t j = 0; j < tracked_.size(); ++j) {
             if (j != i) {
                 Collide(i, j);
+            }
+        }
+    }
+    if (observer_ != nullptr) {
+        for (size_t i = 0; i < tracked_.size(); ++i) {
+            const Tracked& tracked = tracked_[i];
+            if (tracked.touched) {
+                observer_->VelocityAfterCollisions(static_cast<int>(i) + 1, tracked.before,
+                                                   *tracked.polygon->velocity);
             }
         }
     }
@@ -79,11 +95,15 @@ void Acceleration::Collide(size_t i, size_t j) {
     if (!collisions_.Collides(i, j)) {
         return;
     }
-    if (observer_ != nullptr) {
-        observer_->Collided(static_cast<int>(i) + 1, static_cast<int>(j) + 1);
-    }
     Polygon& p = *tracked_[i].polygon;
     Polygon& q = *tracked_[j].polygon;
+    if (observer_ != nullptr) {
+        // The edges hold their end points here under the edge test (settled
+        // above); the circle test's finding reads only the circles.
+        TellCollision(*observer_, p, q, static_cast<int>(i) + 1, static_cast<int>(j) + 1);
+        tracked_[i].touched = true;
+        tracked_[j].touched = true;
+    }
     p.velocity->x = -p.velocity->x;
     p.velocity->y = -p.velocity->y;
     q.velocity->x = -q.velocity->x;

@@ -22,12 +22,12 @@
 #include "accel/collision_cache.h"
 #include "accel/outline_image.h"
 #include "accel/pending_moves.h"
+#include "geometry/vec2.h"
 #include "scene/scene_acceleration.h"
 
 class NodeList;
 class Polygon;
 class SceneObserver;
-class Vec2;
 class World;
 
 // With on, builds the layer over world's polygons and gives it to the
@@ -53,6 +53,10 @@ class Acceleration final : public SceneAcceleration {
         PendingMoves pending;
         OutlineImage outline;
         CircleImage circle;
+        // While an observed Update runs: the velocity it began with, and
+        // whether a collision has reversed it.
+        Vec2 before;
+        bool touched;
     };
 
     // Polygon::Collide and Polygon::Move of polygon i, each move told to

@@ -2,11 +2,9 @@
 // segment between their centres, drawn where the polygons are.
 #include "app/collision_record.h"
 
-void MarkCollision(class Polygon& first, class Polygon& second, PairMark& mark,
-                   CrossingScratch& scratch) {
+void MarkCollision(class Polygon& first, class Polygon& second, PairMark& mark) {
     (void)first;
     (void)second;
-    (void)scratch;
     mark.circles = true;
     mark.crossings = 0;
 }

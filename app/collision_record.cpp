@@ -42,7 +42,7 @@ void CollisionRecord::Collided(int first, int second) {
     mark.first = first;
     mark.second = second;
     mark.update = updates_ + 1;
-    MarkCollision(*a, *b, mark, scratch_);
+    MarkCollision(*a, *b, mark);
 }
 
 void CollisionRecord::Reversed(int place, char axis) {

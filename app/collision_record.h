@@ -34,17 +34,9 @@ struct PairMark {
     CrossingMark crossing[MaxCrossings] = {};
 };
 
-// The edges a crossing search may look at in one polygon, set aside once.
-struct CrossingScratch {
-    static constexpr int MaxCandidates = 256;
-    Edge* first[MaxCandidates] = {};
-    Edge* second[MaxCandidates] = {};
-};
-
 // The program's collision test's mark of a pair that collides now, made
 // while the two are where they collided. Each program links its own.
-void MarkCollision(class Polygon& first, class Polygon& second, PairMark& mark,
-                   CrossingScratch& scratch);
+void MarkCollision(class Polygon& first, class Polygon& second, PairMark& mark);
 
 class CollisionRecord : public SceneObserver {
   public:
@@ -83,7 +75,6 @@ class CollisionRecord : public SceneObserver {
   private:
     class Polygon* polygons_[Places] = {};
     PairMark marks_[MaxPairs];
-    CrossingScratch scratch_;
     long collisions_ = 0;
     long bounces_ = 0;
     long updates_ = 0;

@@ -1,7 +1,10 @@
 // The event log: each collision and border reversal of the scene's updates
 // as a line of JSON, written to a file (or standard output) as the updates
-// run. Lines are gathered in a fixed buffer and written a buffer at a time,
-// so that a frame allocates nothing and seldom calls the system.
+// run: a collision with what the test found, and after the collision pass
+// what became of each velocity a collision reversed. Lines are gathered in
+// a fixed buffer and written a buffer at a time, so that a frame allocates
+// nothing and seldom calls the system. Numbers that are not whole are
+// written with 17 significant digits, the same on every platform.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +12,12 @@
 #include <string>
 
 #include "scene/scene_observer.h"
+
+// Appends value to out as the log writes a number (at most 24 bytes):
+// whole values below 2^53 as integers, others with 17 significant digits
+// as %.17g gives them, the exponent without leading zeros, the same on
+// every platform; null for an infinity or a NaN. Returns the end.
+char* PutJsonNumber(char* out, double value);
 
 class EventLog : public SceneObserver {
   public:
@@ -27,7 +36,12 @@ class EventLog : public SceneObserver {
     bool IsOpen() const { return file_ != nullptr; }
 
     // The number of the update whose events follow (1 for the first).
-    void BeginUpdate(long frame) { frame_ = frame; }
+    void BeginUpdate(long frame) {
+        frame_ = frame;
+        for (int& count : reversals_) {
+            count = 0;
+        }
+    }
     // The update's events are all told. In a web page the log's file is
     // the page's, which reads it as the run goes: each update's lines are
     // handed to it here, before the frame is shown. Elsewhere the buffer
@@ -38,8 +52,15 @@ class EventLog : public SceneObserver {
         }
     }
 
+    // A collision told with its places alone: its line names the pair.
     void Collided(int first, int second) override;
     void Reversed(int place, char axis) override;
+    bool WantsFindings() const override { return true; }
+    // A collision's line with what the test found.
+    void CollisionFound(const CollisionFinding& finding) override;
+    // The velocity's line: before and after, the collisions of this
+    // update that reversed it, and whether they cancelled out.
+    void VelocityAfterCollisions(int place, const Vec2& before, const Vec2& after) override;
 
     // Whether a write has failed; the log then writes nothing more, and
     // Error says why.
@@ -57,8 +78,13 @@ class EventLog : public SceneObserver {
 #else
     static constexpr bool HandsEachUpdate = false;
 #endif
-    // Room for any one line, however large its numbers.
-    static constexpr size_t LongestLine = 96;
+    // Room for any one line, however large its numbers: the longest is a
+    // collision with its eight crossings.
+    static constexpr size_t LongestLine = 2048;
+    static constexpr int Places = 8;
+    // The collisions one update can make with a polygon: both ways round
+    // with each of the seven others.
+    static constexpr int MostReversals = 2 * (Places - 1);
     static constexpr size_t BufferBytes = 64 * 1024;
 
     // Makes room for one line, writing the buffer out when it is nearly
@@ -66,6 +92,8 @@ class EventLog : public SceneObserver {
     bool Room();
     void WriteOut();
     void Fail(int code);
+    // The collision of first and second reversed both their velocities.
+    void NoteReversals(int first, int second);
 
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
@@ -73,5 +101,9 @@ class EventLog : public SceneObserver {
     std::string error_;
     long frame_ = 0;
     size_t used_ = 0;
+    // For each place (1 to 8) the collisions of this update that reversed
+    // its velocity, in the order told, and how many there were.
+    int reversals_[Places + 1] = {};
+    int reversedBy_[Places + 1][MostReversals][2] = {};
     char buffer_[BufferBytes];
 };

@@ -35,6 +35,27 @@ class SceneWatchers : public SceneObserver {
             watchers_[i]->Reversed(place, axis);
         }
     }
+    // A finding is described when any watcher wants it; each watcher is
+    // told the collision as it asked (one that wants none may still see
+    // it described).
+    bool WantsFindings() const override {
+        for (int i = 0; i < count_; ++i) {
+            if (watchers_[i]->WantsFindings()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void CollisionFound(const CollisionFinding& finding) override {
+        for (int i = 0; i < count_; ++i) {
+            watchers_[i]->CollisionFound(finding);
+        }
+    }
+    void VelocityAfterCollisions(int place, const Vec2& before, const Vec2& after) override {
+        for (int i = 0; i < count_; ++i) {
+            watchers_[i]->VelocityAfterCollisions(place, before, after);
+        }
+    }
 
   private:
     SceneObserver* watchers_[Most] = {};

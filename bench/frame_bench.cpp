@@ -6,8 +6,9 @@
 // the collisions' marks, the place numbers and the line of figures), a
 // frame costs at most twice the plain frame and allocates nothing either;
 // that ratio is taken from frames with and without them in turn. With the
-// event log written to a file, a frame costs at most a tenth more than
-// without, and the log allocates nothing.
+// event log written to a file, each collision explained and each velocity
+// a collision reversed told, a frame costs at most a tenth more than
+// without, and neither the log nor the logged frame allocates.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,8 +26,10 @@
 #include "bench/allocation_counter.h"
 #include "build_settings.h"
 #include "display/display.h"
+#include "geometry/vec2.h"
 #include "platform/common/window_caption.h"
 #include "platform/stand_in/backend.h"
+#include "scene/scene_observer.h"
 #include "scene/world.h"
 
 namespace {
@@ -94,9 +97,12 @@ void BM_Frame(benchmark::State& state) {
 // preparation and timed alone: both medians come from the same moments of
 // a machine whose speed drifts, so their ratio holds better than that of
 // two runs one after the other.
+// The means of each, when asked for, take in the rare slow frames (those
+// with collisions) that the medians leave out.
 template <typename PrepareFirst, typename First, typename PrepareSecond, typename Second>
 std::pair<double, double> MediansInTurn(benchmark::State& state, PrepareFirst prepareFirst,
-                                        First first, PrepareSecond prepareSecond, Second second) {
+                                        First first, PrepareSecond prepareSecond, Second second,
+                                        std::pair<double, double>* means = nullptr) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> firsts;
     std::vector<double> seconds;
@@ -115,6 +121,16 @@ std::pair<double, double> MediansInTurn(benchmark::State& state, PrepareFirst pr
         Clock::time_point done = Clock::now();
         firsts.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
         seconds.push_back(std::chrono::duration<double, std::nano>(done - again).count());
+    }
+    if (means != nullptr && !firsts.empty()) {
+        double sumFirst = 0;
+        double sumSecond = 0;
+        for (size_t k = 0; k < firsts.size(); ++k) {
+            sumFirst += firsts[k];
+            sumSecond += seconds[k];
+        }
+        *means = {sumFirst / static_cast<double>(firsts.size()),
+                  sumSecond / static_cast<double>(seconds.size())};
     }
     auto median = [](std::vector<double>& v) {
         std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
@@ -190,18 +206,41 @@ void BM_FrameWithEventLog(benchmark::State& state) {
     }
     // The log's own allocations, apart from the scene's (which may make a
     // rare one as its caches grow): over lines enough to write its buffer
-    // out many times.
+    // out many times, as long as the longest of them.
+    CollisionFinding found;
+    found.first = 3;
+    found.second = 5;
+    found.described = true;
+    found.crossings = CollisionFinding::MaxCrossings;
+    found.more = true;
+    for (EdgeCrossing& crossing : found.crossing) {
+        crossing = EdgeCrossing{{nullptr, nullptr}, {3, 5}, {99999, 100000}, 1.0 / 3, -2e-300};
+    }
     constexpr long CountedLines = 100000;
     uint64_t before = AllocationCount();
     for (long k = 1; k <= CountedLines; ++k) {
         exploration.events.BeginUpdate(k);
-        exploration.events.Collided(3, 5);
+        exploration.events.CollisionFound(found);
         exploration.events.Reversed(5, 'x');
+        exploration.events.VelocityAfterCollisions(5, Vec2(0.1, -1), Vec2(-0.1, 1));
     }
-    double perLine = static_cast<double>(AllocationCount() - before) / (2 * CountedLines);
+    double perLine = static_cast<double>(AllocationCount() - before) / (3 * CountedLines);
+    // And the whole frame with it, the scene's collisions explained, past
+    // the first frames' first-use costs.
+    world->observer = &exploration.events;
+    for (int i = 0; i < 100; ++i) {
+        AppFrame();
+    }
+    constexpr int CountedFrames = 1000;
+    before = AllocationCount();
+    for (int i = 0; i < CountedFrames; ++i) {
+        AppFrame();
+    }
+    double perFrame = static_cast<double>(AllocationCount() - before) / CountedFrames;
+    std::pair<double, double> means{1, 1};
     auto [without, with] = MediansInTurn(
         state, [] { world->observer = nullptr; }, [] { AppFrame(); },
-        [] { world->observer = &exploration.events; }, [] { AppFrame(); });
+        [] { world->observer = &exploration.events; }, [] { AppFrame(); }, &means);
     world->observer = watching;
     bool written = exploration.events.Close();
     unlink(path);
@@ -212,7 +251,9 @@ void BM_FrameWithEventLog(benchmark::State& state) {
     state.counters["plain_ns"] = without;
     state.counters["logged_ns"] = with;
     state.counters["logged_per_plain"] = with / without;
+    state.counters["logged_per_plain_mean"] = means.second / means.first;
     state.counters["allocs_per_event"] = perLine;
+    state.counters["allocs_per_logged_frame"] = perFrame;
 }
 
 }  // namespace

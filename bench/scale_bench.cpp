@@ -4,7 +4,10 @@
 // tools run them), and the peak and the change of resident memory. One
 // scene a process, so that the peak is the scene's own. Prints one line of
 // JSON; tools/bench_report.py runs the programs side by side and compares.
-//   scale_bench_<program> KIND VERTICES [FRAMES [SECONDS]]
+//   scale_bench_<program> KIND VERTICES [FRAMES [SECONDS [log]]]
+// With log, the frames run by turns without the event log and with it (to
+// /dev/null), each collision explained, and the line gives the median of
+// each and the collisions logged.
 // KIND: ring, star, random (star-shaped, each vertex at a random radius) or
 // mixed (a ring, a star, a noisy curve, a square, a comb, an ellipse, a
 // triangle and a flower, close enough to touch and cross).
@@ -25,6 +28,7 @@
 
 #include "accel/acceleration.h"
 #include "accel/speed_settings.h"
+#include "app/event_log.h"
 #include "bench/polygon_folder.h"
 #include "build_settings.h"
 #include "display/drawing_target.h"
@@ -157,6 +161,7 @@ int main(int argc, char** argv) {
     int n = std::atoi(argv[2]);
     int frames = argc > 3 ? std::atoi(argv[3]) : 300;
     double budget = argc > 4 ? std::atof(argv[4]) : 60;
+    bool logTurns = argc > 5 && std::strcmp(argv[5], "log") == 0;
     std::string folder = WriteScene(kind, n);
     auto start = std::chrono::steady_clock::now();
     std::string refusal;
@@ -169,10 +174,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<unsigned char> page(static_cast<size_t>(ScreenWidth) * ScreenHeight);
+    // Counts the collisions the log is told, and writes them.
+    struct CountedLog : EventLog {
+        long collisions = 0;
+        void CollisionFound(const CollisionFinding& finding) override {
+            ++collisions;
+            EventLog::CollisionFound(finding);
+        }
+    } log;
+    if (logTurns && !log.Open("/dev/null", error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     std::vector<double> times;
+    std::vector<double> loggedTimes;
     long residentEarly = 0;
     auto begun = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= frames; ++frame) {
+        bool logged = logTurns && frame % 2 == 0;
+        world->observer = logged ? &log : nullptr;
+        log.BeginUpdate(frame);
         auto before = std::chrono::steady_clock::now();
         world->Update();
         std::memset(page.data(), 0, page.size());
@@ -180,7 +201,7 @@ int main(int argc, char** argv) {
         lockedPitch = ScreenWidth;
         world->Draw(lockedPixels);
         lockedPixels = nullptr;
-        times.push_back(Seconds(before));
+        (logged ? loggedTimes : times).push_back(Seconds(before));
         if (frame == 10) {
             residentEarly = ResidentKiB();
         }
@@ -192,14 +213,23 @@ int main(int argc, char** argv) {
     std::vector<double> measured(times.begin() + std::min<size_t>(1, times.size()), times.end());
     std::sort(measured.begin(), measured.end());
     double median = measured.empty() ? 0 : measured[measured.size() / 2];
+    std::sort(loggedTimes.begin(), loggedTimes.end());
+    double loggedMedian = loggedTimes.empty() ? 0 : loggedTimes[loggedTimes.size() / 2];
+    world->observer = nullptr;
+    if (!log.Close()) {
+        std::fprintf(stderr, "%s\n", log.Error().c_str());
+        return 1;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
         "{\"program\": \"%s\", \"kind\": \"%s\", \"vertices\": %d, \"startup_s\": %.4f, "
         "\"frames\": %zu, \"median_frame_ms\": %.4f, \"peak_rss_mb\": %.1f, "
-        "\"rss_growth_mb\": %.2f}\n",
-        ProgramName, kind.c_str(), n, startup, times.size(), median * 1e3,
-        static_cast<double>(usage.ru_maxrss) / 1024, (residentLate - residentEarly) / 1024.0);
+        "\"rss_growth_mb\": %.2f, \"logged_frames\": %zu, \"median_logged_frame_ms\": %.4f, "
+        "\"collisions_logged\": %ld}\n",
+        ProgramName, kind.c_str(), n, startup, times.size() + loggedTimes.size(), median * 1e3,
+        static_cast<double>(usage.ru_maxrss) / 1024, (residentLate - residentEarly) / 1024.0,
+        loggedTimes.size(), loggedMedian * 1e3, log.collisions);
     delete world;
     return 0;
 }

@@ -139,7 +139,18 @@ void World::Update() {
     }
     // The same passes, each velocity read before and after: a collision
     // negates both, and then each Move may bounce a component back.
+    double startX[PolygonCount];
+    double startY[PolygonCount];
+    bool touched[PolygonCount] = {};
     int i = 0;
+    Visit<Polygon>(polygons, [&](Polygon* p) {
+        if (i < PolygonCount) {
+            startX[i] = p->velocity->x;
+            startY[i] = p->velocity->y;
+        }
+        ++i;
+    });
+    i = 0;
     Visit<Polygon>(polygons, [&](Polygon* p) {
         ++i;
         int j = 0;
@@ -153,13 +164,27 @@ void World::Update() {
             if (!PolygonsCollide(*p, *q)) {
                 return;
             }
-            observer->Collided(i, j);
+            TellCollision(*observer, *p, *q, i, j);
+            for (int place : {i, j}) {
+                if (place <= PolygonCount) {
+                    touched[place - 1] = true;
+                }
+            }
             Vec2 mine = *p->velocity;
             Vec2 theirs = *q->velocity;
             p->Collide(*q);
             TellReversals(*observer, i, Vec2(-mine.x, -mine.y), *p->velocity);
             TellReversals(*observer, j, Vec2(-theirs.x, -theirs.y), *q->velocity);
         });
+    });
+    // What the collision pass did to each velocity it reversed.
+    i = 0;
+    Visit<Polygon>(polygons, [&](Polygon* polygon) {
+        ++i;
+        if (i <= PolygonCount && touched[i - 1]) {
+            observer->VelocityAfterCollisions(i, Vec2(startX[i - 1], startY[i - 1]),
+                                              *polygon->velocity);
+        }
     });
     i = 0;
     Visit<Polygon>(polygons, [&](Polygon* polygon) {
@@ -168,6 +193,17 @@ void World::Update() {
         polygon->Move();
         TellReversals(*observer, i, before, *polygon->velocity);
     });
+}
+
+void TellCollision(SceneObserver& observer, Polygon& a, Polygon& b, int first, int second) {
+    CollisionFinding finding;
+    if (observer.WantsFindings()) {
+        DescribeCollision(a, b, first, second, finding);
+    } else {
+        finding.first = first;
+        finding.second = second;
+    }
+    observer.CollisionFound(finding);
 }
 
 void World::Shift(int place, const Vec2& step) {

@@ -65,8 +65,13 @@ def main():
         ratio = logged["logged_per_plain"]
         report(f"{name}: frame with / without event log", f"{ratio:.3f}", "at most 1.10",
                ratio <= 1.10)
+        # The mean takes in the frames with collisions, each explained.
+        ratio = logged["logged_per_plain_mean"]
+        report(f"{name}: the same, mean", f"{ratio:.3f}", "at most 1.10", ratio <= 1.10)
         allocs = logged["allocs_per_event"]
         report(f"{name}: event log's allocations per event", f"{allocs:g}", "0", allocs == 0)
+        allocs = logged["allocs_per_logged_frame"]
+        report(f"{name}: allocations per logged frame", f"{allocs:g}", "0", allocs == 0)
 
     results = run(f"{build}/bench/collision_bench")
     search = {int(n.split("/")[2]): time_of(results, n) for n in results
@@ -154,6 +159,21 @@ def main():
                              edges["rss_growth_mb"] if edges["frames"] > 10 else 0)
                 report(f"scale {kind} x{vertices}: memory growth, frames 10 on",
                        f"{growth:.2f} MB", "flat (under 1 MB)", growth < 1)
+
+    # The explained event log on eight polygons of 100000 vertices that
+    # touch and cross: frames without it and with it by turns. What one
+    # collision's explanation adds, against the plain frame: bounded by
+    # the search's walks over the two outlines, never every pair of edges.
+    for program in ("edges", "circles"):
+        out = subprocess.run([f"{build}/bench/scale_bench_{program}", "mixed", "100000", "300",
+                              "20", "log"], check=True, capture_output=True, text=True).stdout
+        scene = json.loads(out)
+        plain = scene["median_frame_ms"]
+        logged = scene["median_logged_frame_ms"]
+        per_frame = scene["collisions_logged"] / max(1, scene["logged_frames"])
+        each = (logged - plain) / per_frame / plain if per_frame > 0 else math.inf
+        report(f"scale mixed x100000 {program}: explained collision / frame",
+               f"{each:.2f} ({per_frame:.1f} a frame)", "at most 1", each <= 1)
 
     print(f"{'figure':<46} {'measured':<22} {'target':<26} result")
     print("\n".join(lines))

@@ -1,9 +1,10 @@
 // polyhit-sim-*: runs one program's scene without a display and records
 // the frames: for each frame World::Update, a cleared 640 x 480 page,
 // World::Draw, and the page appended to a raw file and/or written as PNG;
-// and, when asked, the updates' collisions and border reversals as lines
-// of JSON. With --until it ends at the frame of the collision asked for
-// (at --frames when none comes).
+// and, when asked, the updates' collisions (with what the test found),
+// what they did to each velocity, and border reversals, as lines of JSON.
+// With --until it ends at the frame of the collision asked for (at
+// --frames when none comes).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

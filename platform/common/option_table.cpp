@@ -59,9 +59,10 @@ const OptionRow OptionTable[] = {
      [](Options& options, const OptionValue& value) { options.show = value.bits; }},
     {"--events", nullptr, "FILE", ValueCheck::Text, 0, 0, "a file (- for standard output)", nullptr,
      Completion::Files, AllPrograms | Tools, 0, nullptr,
-     "write every collision and border bounce to FILE as JSON\n"
-     "Lines, one object a line (- for standard output; a file\n"
-     "that is there is replaced)",
+     "write every collision, with what its test found, what the\n"
+     "collisions did to each velocity, and every border bounce to\n"
+     "FILE as JSON Lines, one object a line (- for standard\n"
+     "output; a file that is there is replaced)",
      [](Options& options, const OptionValue& value) { options.events = value.text; }},
     {"--until", nullptr, "collision[:I-J]", ValueCheck::Until, 0, 0,
      "collision or collision:I-J, I and J two different places from 1 to 8", "collision",

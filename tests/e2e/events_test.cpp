@@ -21,18 +21,28 @@ constexpr const char* Data = POLYHIT_SOURCE_DIR "/data";
 struct Pair {
     const char* program;
     const char* tool;
-    // Two lines that follow each other in the first 650 frames.
+    // Lines that follow each other in the first 650 frames.
     const char* lines;
 };
 
 const Pair Pairs[] = {
+    // Two collisions that reverse polygon 5 twice: it goes on as before.
     {POLYHIT_EDGES, SIM_EDGES,
-     "{\"frame\": 383, \"event\": \"collision\", \"polygons\": [3, 5]}\n"
-     "{\"frame\": 383, \"event\": \"collision\", \"polygons\": [5, 6]}\n"},
-    // A collision, then the border reversal of one of its Moves.
+     "{\"frame\": 383, \"event\": \"collision\", \"polygons\": [5, 6], \"test\": \"edges\", "
+     "\"crossings\": [{\"edges\": [[5, 1], [6, 4]], \"at\": [179, 288.90909090909093]}, "
+     "{\"edges\": [[5, 1], [6, 5]], \"at\": [178.83333333333334, 289]}], \"found\": 2}\n"
+     "{\"frame\": 383, \"event\": \"velocity\", \"polygon\": 3, \"before\": [-1, 1], "
+     "\"after\": [1, -1], \"reversed_by\": [[3, 5]], \"outcome\": \"reversed\"}\n"
+     "{\"frame\": 383, \"event\": \"velocity\", \"polygon\": 5, \"before\": [1, -1], "
+     "\"after\": [1, -1], \"reversed_by\": [[3, 5], [5, 6]], \"outcome\": \"cancelled\"}\n"},
+    // A collision of the circles, and what it did to the two velocities.
     {POLYHIT_CIRCLES, SIM_CIRCLES,
-     "{\"frame\": 644, \"event\": \"collision\", \"polygons\": [2, 5]}\n"
-     "{\"frame\": 644, \"event\": \"border\", \"polygon\": 2, \"axis\": \"x\"}\n"},
+     "{\"frame\": 644, \"event\": \"collision\", \"polygons\": [2, 5], \"test\": "
+     "\"circles\", \"centres\": [[53, 314], [127.99344978165931, 383.28602620087338]], "
+     "\"radii\": [47.853944456021594, 55.096134504147194], \"distance\": 102.1007881304663, "
+     "\"radius_sum\": 102.95007896016878}\n"
+     "{\"frame\": 644, \"event\": \"velocity\", \"polygon\": 2, \"before\": [1, 1], "
+     "\"after\": [-1, -1], \"reversed_by\": [[2, 5]], \"outcome\": \"reversed\"}\n"},
     {POLYHIT_CIRCLES_SHOWN, SIM_CIRCLES_SHOWN,
      "{\"frame\": 607, \"event\": \"border\", \"polygon\": 1, \"axis\": \"x\"}\n"
      "{\"frame\": 607, \"event\": \"border\", \"polygon\": 5, \"axis\": \"y\"}\n"},
