@@ -16,22 +16,15 @@
 #include "scene/world.h"
 #include "tests/support/accel_twin.h"
 #include "tests/support/literal_crossing.h"
+#include "tests/support/polygon_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
-std::unique_ptr<Polygon> Make(const std::string& text) {
-    std::istringstream in(text);
-    PolygonInput input(in);
-    auto polygon = std::make_unique<Polygon>(input, 1, 1);
-    polygon->ComputeBoundingCircle();
-    return polygon;
-}
-
 // A polygon of two vertices whose edges both run from (x0, y0) to (x1, y1),
 // placed there directly: moved polygons hold doubles no file could give.
 std::unique_ptr<Polygon> Segment(double x0, double y0, double x1, double y1) {
-    auto polygon = Make("2 0 0 1 1");
+    auto polygon = PolygonFromText("2 0 0 1 1");
     Visit<Edge>(polygon->edges, [&](Edge* edge) {
         edge->start = Vec2(x0, y0);
         edge->end = Vec2(x1, y1);
@@ -94,8 +87,8 @@ TEST(CrossingSearch, FindsRoundingCrossingsDeepInLargeOutlines) {
     };
     for (const auto& c : cases) {
         for (int at : {0, 1777, 2999}) {
-            auto a = Make(ring(600, 60));
-            auto b = Make(ring(60, 420));
+            auto a = PolygonFromText(ring(600, 60));
+            auto b = PolygonFromText(ring(60, 420));
             auto place = [at](Polygon& polygon, const double* ends) {
                 int i = 0;
                 Visit<Edge>(polygon.edges, [&](Edge* edge) {
@@ -109,8 +102,8 @@ TEST(CrossingSearch, FindsRoundingCrossingsDeepInLargeOutlines) {
             place(*b, c + 4);
             ASSERT_NE(CountCrossingEdgePairs(*a, *b), 0);
             EXPECT_TRUE(SearchOnce(*a, *b)) << "edge " << at;
-            auto freshA = Make(ring(600, 60));
-            auto freshB = Make(ring(60, 420));
+            auto freshA = PolygonFromText(ring(600, 60));
+            auto freshB = PolygonFromText(ring(60, 420));
             place(*freshA, c);
             place(*freshB, c + 4);
             EXPECT_TRUE(SearchOnce(*freshB, *freshA)) << "edge " << at;
@@ -157,8 +150,8 @@ TEST(CrossingSearch, AgreesWithCountingEveryPairOnRandomPolygons) {
     int collisions = 0;
     for (int trial = 0; trial < 5000; ++trial) {
         bool collinear = trial % 3 == 0;
-        auto a = Make(RandomPolygon(random, collinear));
-        auto b = Make(RandomPolygon(random, collinear));
+        auto a = PolygonFromText(RandomPolygon(random, collinear));
+        auto b = PolygonFromText(RandomPolygon(random, collinear));
         bool expected = CountCrossingEdgePairs(*a, *b) != 0;
         collisions += expected ? 1 : 0;
         ASSERT_EQ(SearchOnce(*a, *b), expected) << "trial " << trial;
@@ -185,8 +178,8 @@ TEST(CrossingSearch, ManyExactlyParallelTeethAgreeWithCountingEveryPair) {
         return out.str();
     };
     for (int teeth : {20, 150}) {
-        auto a = Make(saw(teeth, 60, 100));
-        auto b = Make(saw(teeth, 60.125, 151));
+        auto a = PolygonFromText(saw(teeth, 60, 100));
+        auto b = PolygonFromText(saw(teeth, 60.125, 151));
         a->velocity->x = 0;
         a->velocity->y = 1;
         b->velocity->x = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/run_control.h"
 #include "scene/scene_observer.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/logged_collisions.h"
 
 namespace {
 
@@ -47,23 +49,12 @@ long FirstCollisionAlone(const std::string& folder, long after, int first, int s
     return watch.found;
 }
 
-// The frames of the log's collisions, of the pair or any, in order.
-std::vector<long> LoggedCollisions(const std::string& path, int first, int second) {
-    std::vector<long> frames;
+// The whole of a file the program wrote.
+std::string WholeFile(const std::string& path) {
     std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        long frame = 0;
-        int a = 0;
-        int b = 0;
-        if (std::sscanf(line.c_str(),
-                        "{\"frame\": %ld, \"event\": \"collision\", \"polygons\": [%d, %d]", &frame,
-                        &a, &b) == 3 &&
-            (first == 0 || (a == first && b == second) || (a == second && b == first))) {
-            frames.push_back(frame);
-        }
-    }
-    return frames;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 struct SeekCase {
@@ -115,7 +106,7 @@ TEST_P(NextCollision, PausesAtTheFirstCollisionFrameUnpacedUntilThen) {
     EXPECT_EQ(exploration.updatesRun, expected);
     // The log goes no further than the pause, and its first collision past
     // the press is that frame.
-    std::vector<long> logged = LoggedCollisions(path, c.first, c.second);
+    std::vector<long> logged = LoggedCollisions(WholeFile(path), c.first, c.second);
     std::vector<long> after;
     for (long frame : logged) {
         if (frame > updatesAtPress) {

@@ -119,6 +119,21 @@ std::string CounterOnlyDifference(const uint8_t* page, const uint8_t* scene) {
     return "";
 }
 
+// Each of the first `frames` PNG frames in folder is the simulated scene's
+// frame but for the counter.
+void ExpectFramesAreTheScene(const fs::path& folder, const std::vector<uint8_t>& scene,
+                             int frames) {
+    for (int frame = 1; frame <= frames; ++frame) {
+        SCOPED_TRACE(FrameName(frame));
+        e2e::IndexedImage image;
+        if (!ReadFrame(folder, frame, image)) {
+            return;
+        }
+        ASSERT_EQ(
+            CounterOnlyDifference(image.pixels.data(), scene.data() + (frame - 1) * PageBytes), "");
+    }
+}
+
 TEST(CaptureFolder, HoldsExactlyTheRequestedFramesAsIndexedPngs) {
     ScratchDir scratch;
     fs::path work = scratch.path() / "work";
@@ -553,16 +568,7 @@ TEST(CaptureDir, ReadsThePolygonsFromTheFolderGiven) {
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<uint8_t> scene = Simulate(SIM_EDGES, frames, scratch);
         ASSERT_EQ(scene.size(), frames * PageBytes);
-        for (int frame = 1; frame <= frames; ++frame) {
-            SCOPED_TRACE(FrameName(frame));
-            e2e::IndexedImage image;
-            if (!ReadFrame(work / "frames", frame, image)) {
-                return;
-            }
-            ASSERT_EQ(
-                CounterOnlyDifference(image.pixels.data(), scene.data() + (frame - 1) * PageBytes),
-                "");
-        }
+        ExpectFramesAreTheScene(work / "frames", scene, frames);
     }
     std::set<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(polygons)) {
@@ -633,16 +639,7 @@ TEST(CaptureDefaults, StartedOnNoPolygonFilesTheSourceTreesRun) {
         ASSERT_EQ(scene.size(), frames * PageBytes);
         std::string toolFrames = e2e::ReadFile(scratch.path() / "tool.raw");
         EXPECT_TRUE(toolFrames == std::string(scene.begin(), scene.end()));
-        for (int frame = 1; frame <= frames; ++frame) {
-            SCOPED_TRACE(FrameName(frame));
-            e2e::IndexedImage image;
-            if (!ReadFrame(work / "frames", frame, image)) {
-                return;
-            }
-            ASSERT_EQ(
-                CounterOnlyDifference(image.pixels.data(), scene.data() + (frame - 1) * PageBytes),
-                "");
-        }
+        ExpectFramesAreTheScene(work / "frames", scene, frames);
     }
 }
 

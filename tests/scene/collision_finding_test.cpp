@@ -13,16 +13,9 @@
 #include "scene/edge.h"
 #include "scene/polygon.h"
 #include "scene/scene_observer.h"
+#include "tests/support/polygon_text.h"
 
 namespace {
-
-std::unique_ptr<Polygon> Make(const std::string& text) {
-    std::istringstream in(text);
-    PolygonInput input(in);
-    auto polygon = std::make_unique<Polygon>(input, 1, 1);
-    polygon->ComputeBoundingCircle();
-    return polygon;
-}
 
 // Teeth from y 0 to 10, two edges each, across a bar from y 4 to 6: each
 // edge of a tooth crosses the bar's top and bottom, four crossings a tooth.
@@ -81,8 +74,8 @@ TEST(DescribeCollision, ListsTheFirstEightCrossingsAndWhetherThereAreMore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto a = Make(c.first);
-        auto b = Make(c.second);
+        auto a = PolygonFromText(c.first);
+        auto b = PolygonFromText(c.second);
         std::vector<Plain> every = EveryCrossing(*a, *b);
         ASSERT_EQ(every.size(), c.crossings);
         CollisionFinding finding;

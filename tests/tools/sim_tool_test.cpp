@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/frame_hash.h"
+#include "tests/support/logged_collisions.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -88,20 +89,8 @@ TEST(SimTool, RawFileHoldsEveryFrameOfTheWorld) {
 // The frame of the first collision line of a log (of the pair, in either
 // order, when given); 0 when there is none.
 long FirstCollision(const std::string& log, int first = 0, int second = 0) {
-    std::istringstream lines(log);
-    std::string line;
-    while (std::getline(lines, line)) {
-        long frame = 0;
-        int a = 0;
-        int b = 0;
-        if (std::sscanf(line.c_str(),
-                        "{\"frame\": %ld, \"event\": \"collision\", \"polygons\": [%d, %d]", &frame,
-                        &a, &b) == 3 &&
-            (first == 0 || (a == first && b == second) || (a == second && b == first))) {
-            return frame;
-        }
-    }
-    return 0;
+    std::vector<long> frames = LoggedCollisions(log, first, second);
+    return frames.empty() ? 0 : frames.front();
 }
 
 // The log's lines of the frames up to `last`.

@@ -888,13 +888,9 @@ def test_window_place_refused(wine, build, runs):
             fits = (w, h) == size if size else 640 < w <= 680 and 480 < h <= 540
             check(centred and fits, f"window, {name}: in the middle of the main monitor, "
                   + ("at its kept size" if size else "at the first start's size"), f"window {box}")
-            focus_window(wine.env, "^(.+ )?Dusk Game Console$")
-            press(wine.env, "Escape")
-            wait_for(lambda: running_exe(f"{program}.exe", wine.prefix) is None, 5)
+            end_with_escape(wine, program)
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            stop(process)
 
 
 # Kept places the desktop does not show, or shows a corner of: the window
@@ -930,13 +926,23 @@ def test_window_place_after_full_screen(wine, build, runs):
             check(centred_at(box, (500, 400)),
                   f"Alt+Enter from the full screen, a kept place {name}: in the middle of the main monitor",
                   f"window {box}")
-            focus_window(wine.env, "^(.+ )?Dusk Game Console$")
-            press(wine.env, "Escape")
-            wait_for(lambda: running_exe(f"{program}.exe", wine.prefix) is None, 5)
+            end_with_escape(wine, program)
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            stop(process)
+
+
+def end_with_escape(wine, program):
+    """Escape typed into the program's window, and up to 5 s for it to end."""
+    focus_window(wine.env, "^(.+ )?Dusk Game Console$")
+    press(wine.env, "Escape")
+    wait_for(lambda: running_exe(f"{program}.exe", wine.prefix) is None, 5)
+
+
+def stop(process):
+    """Kills the process if it is still running."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
 
 
 def window_geometry(env, window):
