@@ -189,11 +189,12 @@ def xdotool(env, *args):
     return result.stdout.split()
 
 
-def press(env, key):
+def press(env, key, hold=0.15):
     """Down, about 0.15 s, up: as a person presses it. A tap of a few
-    milliseconds can fall between two frames' readings of the key."""
+    milliseconds can fall between two frames' readings of the key; at a
+    slow --fps, hold it longer than a frame."""
     xdotool(env, "keydown", key)
-    time.sleep(0.15)
+    time.sleep(hold)
     xdotool(env, "keyup", key)
 
 
@@ -466,7 +467,8 @@ def test_next_collision(wine, build, runs):
             check(paused, f"{way}: runs unpaced to the next collision and pauses", f"after {took:.1f} s")
             time.sleep(0.5)
             focus_window(wine.env, "^(.+ )?Dusk Game Console")
-            press(wine.env, "Escape")
+            # Held longer than a frame at 5 a second, which reads it once.
+            press(wine.env, "Escape", hold=0.5)
             status = status_within(process, 3)
             check(status == 0, f"{way}: Escape ends it with status 0", f"status {status}")
             last, first = last_and_first_collision(folder / "events.jsonl")
