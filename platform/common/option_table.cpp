@@ -91,6 +91,12 @@ const OptionRow OptionTable[] = {
     {"--png", nullptr, "DIR", ValueCheck::Text, 0, 0, "a folder", nullptr, Completion::Folders,
      PngTool, 0, nullptr, "write frame-00001.png onward into DIR, made if missing",
      [](Options& options, const OptionValue& value) { options.png = value.text; }},
+    {"--explain", nullptr, nullptr, ValueCheck::None, 0, 0, nullptr, nullptr, Completion::Nothing,
+     Tools, 0, nullptr,
+     "print each frame's collisions on standard output, a\n"
+     "sentence each, after the frame's number: what the test\n"
+     "found and what became of the two velocities",
+     [](Options& options, const OptionValue&) { options.explain = true; }},
     {"--help", "-h", nullptr, ValueCheck::None, 0, 0, nullptr, nullptr, Completion::Nothing,
      LinuxProgram | WindowsProgram | Tools, 0, nullptr, "this text",
      [](Options& options, const OptionValue&) { options.help = true; }},

@@ -38,7 +38,7 @@ expect() {
 mkdir "$scratch/polygons"
 touch "$scratch/out.gif"
 programs="--capture --dir --events --fps --frames --help --scale --show --until --version --windowed"
-tools="--dir --events --frames --help --png --raw --until --version"
+tools="--dir --events --explain --frames --help --png --raw --until --version"
 for name in polyhit-edges polyhit-circles polyhit-circles-shown; do
     expect "$programs" "$name" --
 done
