@@ -27,7 +27,10 @@ void Overlays::Start(World& world, SceneWatchers& watchers, const char* program,
     shown_ = RequestedOverlays() | (circlesShown ? OverlayCircles : 0u);
     record_.Watch(world);
     record_.marking = (shown_ & OverlayCollisions) != 0;
+    explanation_ = Explanation();
+    explanation_.wanted = (shown_ & OverlayWhy) != 0;
     watchers.Add(&record_);
+    watchers.Add(&explanation_);
     world.observer = watchers.Observer();
     hudRate_ = HudRate();
     ColourCircles();
@@ -45,6 +48,7 @@ void Overlays::Show(unsigned overlays) {
     unsigned changed = shown_ ^ overlays;
     shown_ = overlays;
     record_.marking = (shown_ & OverlayCollisions) != 0;
+    explanation_.wanted = (shown_ & OverlayWhy) != 0;
     if ((changed & OverlayCircles) != 0) {
         ColourCircles();
     }
@@ -70,5 +74,8 @@ void Overlays::DrawText(LPDIRECTDRAWSURFACE surface) {
     }
     if ((shown_ & OverlayHud) != 0) {
         DrawHud(record_, hudRate_, programName_, MotionPaused(), surface);
+    }
+    if ((shown_ & OverlayWhy) != 0) {
+        DrawExplanation(explanation_, surface);
     }
 }

@@ -36,6 +36,7 @@ enum Overlay : unsigned {
     OverlayCollisions = 2,  // the pairs that collided, for a fifth of a second (X)
     OverlayIds = 4,         // each polygon's place number (I)
     OverlayHud = 8,         // a line of figures at the bottom of the page (H)
+    OverlayWhy = 16,        // the last collisions in words, at the top (W)
 };
 struct OverlayName {
     const char* name;
@@ -43,10 +44,9 @@ struct OverlayName {
     int virtualKey;  // the key that shows or hides it
 };
 constexpr OverlayName OverlayNames[] = {
-    {"circles", OverlayCircles, 'C'},
-    {"collisions", OverlayCollisions, 'X'},
-    {"ids", OverlayIds, 'I'},
-    {"hud", OverlayHud, 'H'},
+    {"circles", OverlayCircles, 'C'}, {"collisions", OverlayCollisions, 'X'},
+    {"ids", OverlayIds, 'I'},         {"hud", OverlayHud, 'H'},
+    {"why", OverlayWhy, 'W'},
 };
 // The overlays asked for at start (--show); none where nothing asks.
 unsigned RequestedOverlays();

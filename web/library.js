@@ -59,10 +59,10 @@ mergeInto(LibraryManager.library, {
     web.period = 1000 / fps;
     web.presses = {};
     // Space, Right and '.' (virtual-key codes 0x20, 0x27 and 0xBE) and the
-    // letters N, C, X, I and H (their capitals' codes), without Ctrl, Alt
+    // letters N, C, X, I, H and W (their capitals' codes), without Ctrl, Alt
     // or Meta, and not repeated.
     var Keys = { ' ': 0x20, 'ArrowRight': 0x27, '.': 0xBE, 'n': 0x4E, 'c': 0x43, 'x': 0x58,
-      'i': 0x49, 'h': 0x48 };
+      'i': 0x49, 'h': 0x48, 'w': 0x57 };
     web.onKey = function (event) {
       var key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
       if (Keys.hasOwnProperty(key)) {

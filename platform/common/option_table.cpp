@@ -55,7 +55,8 @@ const OptionRow OptionTable[] = {
      "circles (the bounding circles), collisions (each pair\n"
      "that collided, for a fifth of a second: the crossing edges\n"
      "or the two circles), ids (the place numbers 1 to 8), hud\n"
-     "(a line of figures at the bottom)",
+     "(a line of figures at the bottom), why (the last\n"
+     "collisions in words, at the top)",
      [](Options& options, const OptionValue& value) { options.show = value.bits; }},
     {"--events", nullptr, "FILE", ValueCheck::Text, 0, 0, "a file (- for standard output)", nullptr,
      Completion::Files, AllPrograms | Tools, 0, nullptr,
@@ -242,7 +243,7 @@ bool ParseOverlayList(const std::string& list, unsigned& overlays, std::string& 
         }
         if (bit == 0) {
             error = (name.empty() ? std::string("an empty name") : "unknown overlay " + name) +
-                    " in --show (circles, collisions, ids, hud)";
+                    " in --show (circles, collisions, ids, hud, why)";
             return false;
         }
         named |= bit;

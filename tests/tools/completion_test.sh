@@ -51,7 +51,7 @@ expect "--png" polyhit-sim-edges --p
 expect "integer sharp" polyhit-edges --scale ""
 expect "integer" polyhit-edges --scale = i
 expect "hud,circles hud,collisions" polyhit-circles --show hud,c
-expect "circles collisions hud ids" polyhit-circles --show = ""
+expect "circles collisions hud ids why" polyhit-circles --show = ""
 expect "collision" polyhit-sim-edges --until ""
 expect "polygons" polyhit-edges --windowed --dir ""
 expect "polygons" polyhit-sim-edges --png p
