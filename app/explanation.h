@@ -19,6 +19,12 @@ class Explanation : public SceneObserver {
 
     // Forgets the last update's findings: the next update's follow.
     void BeginUpdate() { findings_ = 0; }
+    // Forgets the findings and the sentences, as at the start.
+    void Forget() {
+        findings_ = 0;
+        sentences_ = 0;
+        frame_ = 0;
+    }
     // Writes the sentences of the findings told since BeginUpdate, those
     // of update frame. With keepLast, an update with no collision leaves
     // the last sentences as they are.

@@ -66,6 +66,9 @@ class Overlays {
     // The circles overlay is the colour the World draws the circles in;
     // the acceleration's circle images take it at every drawing.
     void ColourCircles();
+    // Tells the platform the why overlay's words when they changed: at
+    // once while paused, at most four times a second while running.
+    void TellWords();
 
     CollisionRecord record_;
     // The last collisions in words, heard while the why overlay is shown.
@@ -76,6 +79,10 @@ class Overlays {
     // The circles' colour while the circles overlay is hidden.
     int hiddenCircleColour_ = 0;
     HudRate hudRate_;
+    // The words last told the platform: of which update, and when.
+    long toldFrame_ = -1;
+    DWORD toldAt_ = 0;
+    char told_[Explanation::MostSentences * Explanation::SentenceBytes + 32];
 };
 
 // The drawings themselves, each in its own file.

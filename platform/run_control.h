@@ -56,6 +56,10 @@ unsigned OverlayKeyToggles();
 // The overlays shown now, told at start and at every change, for a
 // platform that shows them beside the page (the web page's checkboxes).
 void NoteOverlaysShown(unsigned overlays);
+// The why overlay's words, a line each ("" while it is hidden), told when
+// they change, at most a few times a second while running, for a platform
+// that lists them beside the page (the web page's panel).
+void NoteCollisionsInWords(const char* lines);
 
 // The file the user asked the run's events to be written to ("-": standard
 // output); null when they asked for none.
