@@ -52,6 +52,7 @@ int AppFrame() {
         exploration.events.BeginUpdate(++exploration.updatesRun);
         bool logging = !exploration.events.Failed();
         exploration.collided.Clear();
+        exploration.overlays.Updating();
         world->Update();
         exploration.events.EndUpdate();
         exploration.collided.Each(NoteCollision);

@@ -1,5 +1,7 @@
 #include "app/overlays.h"
 
+#include <cstdio>
+
 #include "app/scene_watchers.h"
 #include "scene/polygon.h"
 #include "scene/world.h"
@@ -27,9 +29,13 @@ void Overlays::Start(World& world, SceneWatchers& watchers, const char* program,
     shown_ = RequestedOverlays() | (circlesShown ? OverlayCircles : 0u);
     record_.Watch(world);
     record_.marking = (shown_ & OverlayCollisions) != 0;
+    explanation_.Forget();
+    explanation_.wanted = (shown_ & OverlayWhy) != 0;
     watchers.Add(&record_);
+    watchers.Add(&explanation_);
     world.observer = watchers.Observer();
     hudRate_ = HudRate();
+    toldFrame_ = -1;
     ColourCircles();
     NoteOverlaysShown(shown_);
 }
@@ -45,6 +51,7 @@ void Overlays::Show(unsigned overlays) {
     unsigned changed = shown_ ^ overlays;
     shown_ = overlays;
     record_.marking = (shown_ & OverlayCollisions) != 0;
+    explanation_.wanted = (shown_ & OverlayWhy) != 0;
     if ((changed & OverlayCircles) != 0) {
         ColourCircles();
     }
@@ -56,6 +63,31 @@ void Overlays::Show(unsigned overlays) {
     if (changed != 0) {
         NoteOverlaysShown(shown_);
     }
+}
+
+void Overlays::TellWords() {
+    constexpr DWORD Interval = 250;
+    long frame = (shown_ & OverlayWhy) != 0 ? explanation_.Frame() : -1;
+    if (frame == toldFrame_) {
+        return;
+    }
+    DWORD now = GetTickCount();
+    if (frame >= 0 && toldFrame_ >= 0 && !MotionPaused() && now - toldAt_ < Interval) {
+        return;
+    }
+    size_t used = 0;
+    told_[0] = '\0';
+    if (frame > 0 && explanation_.Count() > 0) {
+        used = static_cast<size_t>(std::snprintf(told_, sizeof told_, "frame %ld:", frame));
+        for (int k = 0; k < explanation_.Count() && used < sizeof told_; ++k) {
+            int length =
+                std::snprintf(told_ + used, sizeof told_ - used, "\n%s", explanation_.Sentence(k));
+            used += length > 0 ? static_cast<size_t>(length) : 0;
+        }
+    }
+    toldFrame_ = frame;
+    toldAt_ = now;
+    NoteCollisionsInWords(told_);
 }
 
 void Overlays::DrawScene(unsigned char* pixels) {
@@ -71,4 +103,8 @@ void Overlays::DrawText(LPDIRECTDRAWSURFACE surface) {
     if ((shown_ & OverlayHud) != 0) {
         DrawHud(record_, hudRate_, programName_, MotionPaused(), surface);
     }
+    if ((shown_ & OverlayWhy) != 0) {
+        DrawExplanation(explanation_, surface);
+    }
+    TellWords();
 }

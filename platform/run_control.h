@@ -36,6 +36,7 @@ enum Overlay : unsigned {
     OverlayCollisions = 2,  // the pairs that collided, for a fifth of a second (X)
     OverlayIds = 4,         // each polygon's place number (I)
     OverlayHud = 8,         // a line of figures at the bottom of the page (H)
+    OverlayWhy = 16,        // the last collisions in words, at the top (W)
 };
 struct OverlayName {
     const char* name;
@@ -43,10 +44,9 @@ struct OverlayName {
     int virtualKey;  // the key that shows or hides it
 };
 constexpr OverlayName OverlayNames[] = {
-    {"circles", OverlayCircles, 'C'},
-    {"collisions", OverlayCollisions, 'X'},
-    {"ids", OverlayIds, 'I'},
-    {"hud", OverlayHud, 'H'},
+    {"circles", OverlayCircles, 'C'}, {"collisions", OverlayCollisions, 'X'},
+    {"ids", OverlayIds, 'I'},         {"hud", OverlayHud, 'H'},
+    {"why", OverlayWhy, 'W'},
 };
 // The overlays asked for at start (--show); none where nothing asks.
 unsigned RequestedOverlays();
@@ -56,6 +56,10 @@ unsigned OverlayKeyToggles();
 // The overlays shown now, told at start and at every change, for a
 // platform that shows them beside the page (the web page's checkboxes).
 void NoteOverlaysShown(unsigned overlays);
+// The why overlay's words, a line each ("" while it is hidden), told when
+// they change, at most a few times a second while running, for a platform
+// that lists them beside the page (the web page's panel).
+void NoteCollisionsInWords(const char* lines);
 
 // The file the user asked the run's events to be written to ("-": standard
 // output); null when they asked for none.

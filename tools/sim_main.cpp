@@ -3,6 +3,7 @@
 // World::Draw, and the page appended to a raw file and/or written as PNG;
 // and, when asked, the updates' collisions (with what the test found),
 // what they did to each velocity, and border reversals, as lines of JSON.
+// With --explain it prints each frame's collisions in words.
 // With --until it ends at the frame of the collision asked for (at
 // --frames when none comes).
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include "accel/speed_settings.h"
 #include "app/collision_notice.h"
 #include "app/event_log.h"
+#include "app/explanation.h"
 #include "app/scene_watchers.h"
 #include "display/drawing_target.h"
 #include "display/palette_rule.h"
@@ -54,7 +56,7 @@ std::string Usage() {
         Entry, ToolName,
         std::string("  Runs the scene with no display and records its frames: --frames N and at\n"
                     "  least one of --raw") +
-            (HavePng ? ", --png" : "") + " and --events are needed.\n" +
+            (HavePng ? ", --png" : "") + ", --events and --explain are needed.\n" +
             (HavePng ? "" : "  (this build has no --png: it was made without libpng)\n"),
         "");
 }
@@ -67,9 +69,9 @@ bool ParseOptions(int argc, char** argv, platform::Options& options, std::string
     if (options.help || options.version) {
         return true;
     }
-    if (options.raw.empty() && options.png.empty() && options.events.empty()) {
-        error = HavePng ? "nothing to record: add --raw FILE, --png DIR or --events FILE"
-                        : "nothing to record: add --raw FILE or --events FILE";
+    if (options.raw.empty() && options.png.empty() && options.events.empty() && !options.explain) {
+        error = HavePng ? "nothing to record: add --raw FILE, --png DIR, --events FILE or --explain"
+                        : "nothing to record: add --raw FILE, --events FILE or --explain";
         return false;
     }
     return true;
@@ -217,6 +219,10 @@ int main(int argc, char** argv) {
     if (events.IsOpen()) {
         watchers.Add(&events);
     }
+    Explanation explanation;
+    if (options.explain) {
+        watchers.Add(&explanation);
+    }
     if (options.untilCollision) {
         until.Seek();
         watchers.Add(&collided);
@@ -227,7 +233,14 @@ int main(int argc, char** argv) {
     for (long frame = 1; frame <= options.frames && !reached; ++frame) {
         events.BeginUpdate(frame);
         collided.Clear();
+        explanation.BeginUpdate();
         world.Update();
+        if (options.explain) {
+            explanation.EndUpdate();
+            for (int k = 0; k < explanation.Count(); ++k) {
+                std::printf("frame %ld: %s\n", frame, explanation.Sentence(k));
+            }
+        }
         collided.Each(
             [&](int first, int second) { reached = until.Collided(first, second) || reached; });
         if (events.Failed()) {

@@ -4,7 +4,7 @@
 // after N frames), fps=N (frames a second, 1 to 1000, instead of 60),
 // scale=integer (whole factors only) and hashes=1 (the SHA-256 of every
 // page World::Draw left, one a line, in #frame-hashes),
-// show=circles,collisions,ids,hud (the overlays shown at start), edit=1
+// show=circles,collisions,ids,hud,why (the overlays shown at start), edit=1
 // (the editor open) and compare=1 (the side by side). A value the page
 // cannot use is named in #address-notes and the default taken. The page
 // keeps the address up to date as the program, the editor and the side by

@@ -33,7 +33,7 @@ export const PageWidth = 640;
 export const PageHeight = 480;
 
 // The overlays, in the order of their bits in what the programs tell.
-export const OverlayNames = ['circles', 'collisions', 'ids', 'hud'];
+export const OverlayNames = ['circles', 'collisions', 'ids', 'hud', 'why'];
 
 // The virtual-key codes of the keys the Pause, Step and Next buttons
 // press.

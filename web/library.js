@@ -2,10 +2,11 @@
 // into each program: the canvas and the 60 Hz (or --fps) schedule its pages
 // are shown on (or, in a run to the next collision, shown as soon as
 // drawn), Escape, the presses of the pause, step and next-collision keys
-// and of the overlays' C, X, I and H (from the keyboard, or from the page's buttons
-// and checkboxes through polyhitPage.press), the primary pointer on the
-// page (mouse, finger or pen), the overlays shown (to
-// polyhitPage.overlays), the cursor, the counter's glyphs, and the
+// and of the overlays' C, X, I, H and W (from the keyboard, or from the
+// page's buttons and checkboxes through polyhitPage.press), the primary
+// pointer on the page (mouse, finger or pen), the overlays shown (to
+// polyhitPage.overlays) and the why overlay's words (to polyhitPage.why),
+// the cursor, the counter's glyphs, and the
 // hand-over of failures, pages and the end to the page, which passes its
 // side as Module.polyhitPage (see run.js). The picture is drawn on
 // polyhitPage.view (or polyhitPage.canvas when there is none) at the size
@@ -59,10 +60,10 @@ mergeInto(LibraryManager.library, {
     web.period = 1000 / fps;
     web.presses = {};
     // Space, Right and '.' (virtual-key codes 0x20, 0x27 and 0xBE) and the
-    // letters N, C, X, I and H (their capitals' codes), without Ctrl, Alt
+    // letters N, C, X, I, H and W (their capitals' codes), without Ctrl, Alt
     // or Meta, and not repeated.
     var Keys = { ' ': 0x20, 'ArrowRight': 0x27, '.': 0xBE, 'n': 0x4E, 'c': 0x43, 'x': 0x58,
-      'i': 0x49, 'h': 0x48 };
+      'i': 0x49, 'h': 0x48, 'w': 0x57 };
     web.onKey = function (event) {
       var key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
       if (Keys.hasOwnProperty(key)) {
@@ -268,6 +269,11 @@ mergeInto(LibraryManager.library, {
   polyhit_web_show_overlays: function (overlays) {
     var page = Module['polyhitPage'];
     if (page.overlays) page.overlays(overlays >>> 0);
+  },
+
+  polyhit_web_show_why: function (lines) {
+    var page = Module['polyhitPage'];
+    if (page.why) page.why(UTF8ToString(lines));
   },
 
   polyhit_web_show_paused: function (paused) {

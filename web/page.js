@@ -37,6 +37,8 @@ if (address.served) page.host.load(page.program).catch(() => {});
 testHook.canvas = { size: page.host.size, pixels: page.host.pixels };
 page.scene = openPolygonFiles(address);
 page.overlays = openOverlays(address.overlaysShown);
+// The why overlay's words, listed beside the canvas while it is shown.
+page.why = document.getElementById('why');
 page.runner = openRunner(page);
 page.editing = openEditing(page);
 page.comparing = openComparing(page);

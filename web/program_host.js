@@ -9,7 +9,7 @@ import { PageHeight, PageWidth } from './constants.js';
 import { loadProgram, pointerInPage, startProgram } from './program_start.js';
 
 // The keys the program takes, passed on to the worker, beside Escape.
-const ProgramKeys = [' ', 'ArrowRight', '.', 'n', 'c', 'x', 'i', 'h'];
+const ProgramKeys = [' ', 'ArrowRight', '.', 'n', 'c', 'x', 'i', 'h', 'w'];
 
 function makeWorker(view, served) {
   if (typeof Worker !== 'function' || typeof view.transferControlToOffscreen !== 'function' || !served) {

@@ -48,6 +48,7 @@ async function start({ run, name, args, files, takesPages, closing }) {
     failed: (line) => tell(run, 'failed', [line]),
     paused: (paused) => tell(run, 'paused', [paused]),
     overlays: (bits) => tell(run, 'overlays', [bits]),
+    why: (lines) => tell(run, 'why', [lines]),
     ended: (failed) => tell(run, 'ended', [failed]),
     flipped: (time, putMs) => tell(run, 'flipped', [time + origin, putMs]),
     noteWork: (ms, convertMs) => tell(run, 'noteWork', [ms, convertMs]),

@@ -135,6 +135,11 @@ export function openRunner(page) {
       failed: (line) => { thisRun.failure = line; },
       paused: (paused) => { if (run === thisRun) showPaused(paused); },
       overlays: (bits) => { if (run === thisRun) page.overlays.fromBits(bits); },
+      why: (lines) => {
+        if (run !== thisRun) return;
+        page.why.textContent = lines;
+        page.why.hidden = lines === '';
+      },
       ended: (failed) => finish(thisRun, failed),
       flipped: (time, putMs) => {
         drawn = true;
@@ -153,6 +158,9 @@ export function openRunner(page) {
           .then((digest) => hashes.append(`${hex(digest)}\n`));
       },
     };
+    // The last run's words are not this one's.
+    page.why.textContent = '';
+    page.why.hidden = true;
     show('running', '', '');
     // The places with a file, in place order.
     const files = Array.from(scene.files).filter(([, bytes]) => bytes);

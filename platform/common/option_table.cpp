@@ -55,7 +55,8 @@ const OptionRow OptionTable[] = {
      "circles (the bounding circles), collisions (each pair\n"
      "that collided, for a fifth of a second: the crossing edges\n"
      "or the two circles), ids (the place numbers 1 to 8), hud\n"
-     "(a line of figures at the bottom)",
+     "(a line of figures at the bottom), why (the last\n"
+     "collisions in words, at the top)",
      [](Options& options, const OptionValue& value) { options.show = value.bits; }},
     {"--events", nullptr, "FILE", ValueCheck::Text, 0, 0, "a file (- for standard output)", nullptr,
      Completion::Files, AllPrograms | Tools, 0, nullptr,
@@ -91,6 +92,12 @@ const OptionRow OptionTable[] = {
     {"--png", nullptr, "DIR", ValueCheck::Text, 0, 0, "a folder", nullptr, Completion::Folders,
      PngTool, 0, nullptr, "write frame-00001.png onward into DIR, made if missing",
      [](Options& options, const OptionValue& value) { options.png = value.text; }},
+    {"--explain", nullptr, nullptr, ValueCheck::None, 0, 0, nullptr, nullptr, Completion::Nothing,
+     Tools, 0, nullptr,
+     "print each frame's collisions on standard output, a\n"
+     "sentence each, after the frame's number: what the test\n"
+     "found and what became of the two velocities",
+     [](Options& options, const OptionValue&) { options.explain = true; }},
     {"--help", "-h", nullptr, ValueCheck::None, 0, 0, nullptr, nullptr, Completion::Nothing,
      LinuxProgram | WindowsProgram | Tools, 0, nullptr, "this text",
      [](Options& options, const OptionValue&) { options.help = true; }},
@@ -236,7 +243,7 @@ bool ParseOverlayList(const std::string& list, unsigned& overlays, std::string& 
         }
         if (bit == 0) {
             error = (name.empty() ? std::string("an empty name") : "unknown overlay " + name) +
-                    " in --show (circles, collisions, ids, hud)";
+                    " in --show (circles, collisions, ids, hud, why)";
             return false;
         }
         named |= bit;

@@ -31,6 +31,7 @@ struct Options {
     std::string events;    // --events FILE ("-": standard output); empty: none
     std::string raw;       // a simulation tool's --raw FILE; empty: none
     std::string png;       // a simulation tool's --png DIR; empty: none
+    bool explain = false;  // a simulation tool's --explain: each collision in words
     // --until collision[:I-J]: run to the first collision (of places I and
     // J only, when given; 0 and 0 for any) and pause there, or end there.
     bool untilCollision = false;

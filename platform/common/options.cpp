@@ -8,7 +8,7 @@ const char* const KeyLines =
     "  Space            pause or resume the motion (the frames go on being shown)\n"
     "  Right or .       while paused: one frame forward\n"
     "  N                run at full speed to the next collision and pause there\n"
-    "  C, X, I, H       show or hide the circles, collisions, ids, hud overlays\n";
+    "  C, X, I, H, W    show or hide the circles, collisions, ids, hud, why overlays\n";
 
 std::string Usage(const std::string& program) {
     return platform::Usage(

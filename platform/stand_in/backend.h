@@ -43,6 +43,8 @@ class Backend {
     virtual PagePointer Pointer() { return PagePointer(); }
     // The overlays shown now (bits of Overlay), at start and at each change.
     virtual void ShowOverlays(unsigned overlays) { (void)overlays; }
+    // The why overlay's words, a line each, to list beside the page.
+    virtual void ShowCollisionsInWords(const char* lines) { (void)lines; }
     // The motion has been paused or resumed: say so where the user looks
     // (the window's title).
     virtual void ShowPaused(bool paused) { (void)paused; }

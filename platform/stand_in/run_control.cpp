@@ -141,6 +141,13 @@ void NoteOverlaysShown(unsigned overlays) {
     }
 }
 
+void NoteCollisionsInWords(const char* lines) {
+    platform::Backend* backend = platform::ActiveBackend();
+    if (backend != nullptr) {
+        backend->ShowCollisionsInWords(lines);
+    }
+}
+
 const char* EventsFile() {
     return eventsFile.empty() ? nullptr : eventsFile.c_str();
 }

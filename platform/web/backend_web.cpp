@@ -74,6 +74,7 @@ int polyhit_web_key_presses(int virtualKey);
 // The pointer as {held, pressed since the last call, x, y} in page pixels.
 void polyhit_web_pointer(int* state);
 void polyhit_web_show_overlays(unsigned overlays);
+void polyhit_web_show_why(const char* lines);
 void polyhit_web_show_paused(int paused);
 // The pages are shown unpaced, as soon as drawn (a run to the next
 // collision), or on the schedule again.
@@ -258,6 +259,7 @@ class WebBackend : public Backend {
     }
 
     void ShowOverlays(unsigned overlays) override { polyhit_web_show_overlays(overlays); }
+    void ShowCollisionsInWords(const char* lines) override { polyhit_web_show_why(lines); }
 
     void ShowPaused(bool paused) override { polyhit_web_show_paused(paused ? 1 : 0); }
 

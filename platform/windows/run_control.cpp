@@ -148,6 +148,10 @@ void NoteOverlaysShown(unsigned overlays) {
     (void)overlays;
 }
 
+void NoteCollisionsInWords(const char* lines) {
+    (void)lines;
+}
+
 const char* EventsFile() {
     const std::string& events = CommandLineOptions().events;
     return events.empty() ? nullptr : events.c_str();

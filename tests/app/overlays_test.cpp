@@ -308,6 +308,50 @@ TEST_F(OverlayTest, TheHudsFirstSecondShowsTheRateSoFar) {
     EXPECT_EQ(line.substr(line.size() - 6), " - fps") << line;
 }
 
+// Key W shows the last collisions in words at the top, below the counter,
+// wrapped to the page's lines and kept through the frames without any;
+// pressed again, they are gone.
+TEST_F(OverlayTest, WShowsTheLastCollisionsInWords) {
+    Start(0);
+    platform::SetJournal(nullptr);
+    backend.PressKey('W');
+    // Frames 57 and 58 of the circle test have no collision; 3 and 5
+    // collide in every frame from 384 under the edge test.
+    const int frames = EdgeTest ? 384 : 58;
+    for (int frame = 1; frame <= frames; ++frame) {
+        Frame();
+    }
+    platform::SetJournal(&journal);
+    journal.calls.clear();
+    backend.PressKey(VK_SPACE);
+    Frame();
+    std::vector<std::string> lines;
+    for (const Text& text : Texts()) {
+        if (text.y >= 20) {
+            EXPECT_EQ(text.x, 4);
+            EXPECT_EQ(text.y, 20 * static_cast<int>(lines.size() + 1));
+            EXPECT_LE(text.text.size(), 63u) << text.text;
+            lines.push_back(text.text);
+        }
+    }
+    const std::vector<std::string> expected =
+        EdgeTest ? std::vector<
+                       std::string>{"frame 384: 3 and 5: edge 4 of polygon 3 crosses edge 2 of",
+                                    "  polygon 5 at (212.2, 319.0) and one more pair of edges",
+                                    "  crosses; found both ways round, so the two reversals cancel",
+                                    "  and they go on"}
+                 : std::vector<std::string>{
+                       "frame 56: 4 and 8: the circles overlap (distance 122.5 between",
+                       "  the centres, radii 54.7 and 67.9, sum 122.6); both are", "  reversed"};
+    EXPECT_EQ(lines, expected);
+    backend.PressKey('W');
+    journal.calls.clear();
+    Frame();
+    for (const Text& text : Texts()) {
+        EXPECT_LT(text.y, 20) << text.text;
+    }
+}
+
 // Each overlay's key shows it or hides it, once a frame: two presses in
 // one frame leave it as it was.
 TEST_F(OverlayTest, EachKeyTogglesItsOverlay) {

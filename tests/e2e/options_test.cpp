@@ -127,7 +127,7 @@ TEST(Options, BadOptionsGiveOneLineWithTheReasonOnStderrAndStatusTwo) {
         {"--scale smooth", "--scale needs sharp or integer"},
         {"--fps=0", "--fps needs a whole number from 1 to 1000"},
         {"--windowed=yes", "--windowed takes no value"},
-        {"--show bogus", "unknown overlay bogus in --show (circles, collisions, ids, hud)"},
+        {"--show bogus", "unknown overlay bogus in --show (circles, collisions, ids, hud, why)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -321,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"--frames", "5"},
                                 0,
                                 2,
-                                "polyhit-sim-edges: nothing to record: add --raw FILE, --png DIR "
-                                "or --events FILE; try --help\n",
+                                "polyhit-sim-edges: nothing to record: add --raw FILE, --png DIR, "
+                                "--events FILE or --explain; try --help\n",
                                 {}},
                       WriteCase{"SimulationWithAFileMissing",
                                 SIM_EDGES,

@@ -38,7 +38,7 @@ expect() {
 mkdir "$scratch/polygons"
 touch "$scratch/out.gif"
 programs="--capture --dir --events --fps --frames --help --scale --show --until --version --windowed"
-tools="--dir --events --frames --help --png --raw --until --version"
+tools="--dir --events --explain --frames --help --png --raw --until --version"
 for name in polyhit-edges polyhit-circles polyhit-circles-shown; do
     expect "$programs" "$name" --
 done
@@ -51,7 +51,7 @@ expect "--png" polyhit-sim-edges --p
 expect "integer sharp" polyhit-edges --scale ""
 expect "integer" polyhit-edges --scale = i
 expect "hud,circles hud,collisions" polyhit-circles --show hud,c
-expect "circles collisions hud ids" polyhit-circles --show = ""
+expect "circles collisions hud ids why" polyhit-circles --show = ""
 expect "collision" polyhit-sim-edges --until ""
 expect "polygons" polyhit-edges --windowed --dir ""
 expect "polygons" polyhit-sim-edges --png p

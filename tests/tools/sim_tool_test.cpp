@@ -270,6 +270,35 @@ TEST(SimTool, MissingDirFolderIsNamed) {
     EXPECT_FALSE(fs::exists(scratch.path() / "raw"));
 }
 
+// --explain: each frame's collisions in words on standard output, the
+// frame's number first, alone or beside the other records.
+TEST(SimTool, ExplainPrintsEachFramesCollisionsInWords) {
+    const std::string at383 =
+        "frame 383: 3 and 5: edge 4 of polygon 3 crosses edge 2 of polygon 5 at (211.8, 321.0) "
+        "and one more pair of edges crosses; 3 is reversed; 5 was reversed by 3 and by 6 in "
+        "this update, so its velocity is as before\n"
+        "frame 383: 5 and 6: edge 1 of polygon 5 crosses edge 4 of polygon 6 at (179.0, 288.9) "
+        "and one more pair of edges crosses; 5 was reversed by 3 and by 6 in this update, so "
+        "its velocity is as before; 6 is reversed\n";
+    const std::string at384 =
+        "frame 384: 3 and 5: edge 4 of polygon 3 crosses edge 2 of polygon 5 at (212.2, 319.0) "
+        "and one more pair of edges crosses; found both ways round, so the two reversals "
+        "cancel and they go on\n";
+    for (const char* more : {"", " --raw frames.raw"}) {
+        SCOPED_TRACE(more);
+        ScratchDir scratch;
+        ToolRun run = RunTool(
+            SIM_EDGES,
+            "--dir '" POLYHIT_SOURCE_DIR "/data' --frames 384 --explain" + std::string(more),
+            scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        size_t start = run.out.find("frame 383: ");
+        ASSERT_NE(start, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(start), at383 + at384);
+    }
+}
+
 TEST(SimTool, HelpPrintsTheUsageOnStdout) {
     for (const char* arguments : {"--help", "-h", "--frames 3 --help"}) {
         SCOPED_TRACE(arguments);
@@ -305,8 +334,10 @@ TEST(SimTool, BadArgumentsGiveOneLineAndStatusTwo) {
         {"--frames 1 --events=", "--events needs a file (- for standard output)"},
         {"--frames 1 --raw=", "--raw needs a file"},
         {"--frames 1 --windowed", "--windowed is for the Linux and Windows programs only"},
-        {"--frames 1", "nothing to record: add --raw FILE, --png DIR or --events FILE"},
-        {"--frames 1 --dir .", "nothing to record: add --raw FILE, --png DIR or --events FILE"},
+        {"--frames 1 --explain=yes", "--explain takes no value"},
+        {"--frames 1", "nothing to record: add --raw FILE, --png DIR, --events FILE or --explain"},
+        {"--frames 1 --dir .",
+         "nothing to record: add --raw FILE, --png DIR, --events FILE or --explain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

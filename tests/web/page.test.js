@@ -831,6 +831,24 @@ describe('overlays and the pointer', () => {
     });
   }
 
+  // The why overlay's words, listed under the stage too: at the collision
+  // N pauses at, a sentence a pair, and gone again with W.
+  test('show=why lists the collisions N pauses at in words, and W hides them', async () => {
+    const { page, errors } = await pausedPage('show=why');
+    await page.keyboard.press('n');
+    await page.waitForFunction(() => /^frame \d+:\n\d and \d: /.test(document.getElementById('why').textContent),
+      { timeout: 10000 });
+    const words = await page.$eval('#why', (why) => ({ text: why.textContent, hidden: why.hidden }));
+    assert.equal(words.hidden, false);
+    for (const line of words.text.split('\n').slice(1)) {
+      assert.match(line, /^\d and \d: (edge \d+ of polygon \d crosses edge \d+ of polygon \d at \(-?\d+\.\d, -?\d+\.\d\)|the circles overlap).*; /);
+    }
+    await page.keyboard.press('w');
+    await page.waitForFunction(() => document.getElementById('why').hidden, { timeout: 5000 });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('the overlays chosen while no program runs are shown by the next run', async () => {
     // Runs long enough to be seen running.
     const { page } = await openPage(browser.browser, server.origin, 'index.html?frames=30');

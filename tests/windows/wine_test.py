@@ -594,7 +594,7 @@ def test_command_line(wine, build, linux, runs):
     # program's, and the simulation tool's (a console program: standard error alone).
     refusals = [
         (["--fps", "0"], "--fps needs a whole number from 1 to 1000", "--fps is for the programs only"),
-        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud)",
+        (["--show=bogus"], "unknown overlay bogus in --show (circles, collisions, ids, hud, why)",
          "--show is for the programs only"),
         (["--scale", "odd"], "--scale needs sharp or integer",
          "--scale is for the Linux and Windows programs only"),

@@ -283,7 +283,7 @@ TEST(ParseOptions, Show) {
         unsigned show;      // when accepted
         std::string error;  // empty: accepted
     };
-    const std::string Names = " in --show (circles, collisions, ids, hud)";
+    const std::string Names = " in --show (circles, collisions, ids, hud, why)";
     const Case cases[] = {
         {{}, 0, ""},
         {{"--show", "circles"}, OverlayCircles, ""},
