@@ -41,10 +41,6 @@ char* PutNumber(char* out, long long value) {
 // exact digits take more than 128 bits to find (below 1e-6 or from 2^53),
 // which snprintf formats instead. Several times faster than snprintf,
 // which a frame with collisions would otherwise spend most of its log in.
-// Left out of the page's programs, whose size counts more there than the
-// speed of a log that only the side by side writes: snprintf gives the
-// same digits.
-#ifndef __EMSCRIPTEN__
 __extension__ typedef unsigned __int128 Wide;
 
 // 10^power, power 0 to 22, exactly.
@@ -170,11 +166,6 @@ bool PutSeventeenDigits(char*& out, double value) {
     }
     return true;
 }
-#else
-bool PutSeventeenDigits(char*&, double) {
-    return false;
-}
-#endif
 
 }  // namespace
 
