@@ -29,7 +29,7 @@ void CollisionRecord::Collided(int first, int second) {
     ++collisions_;
     class Polygon* a = At(first);
     class Polygon* b = At(second);
-    if (!marking || a == nullptr || b == nullptr || first == second) {
+    if (a == nullptr || b == nullptr || first == second) {
         return;
     }
     // One slot for each unordered pair: a new collision of the pair takes

@@ -1,7 +1,8 @@
 // CollisionRecord: what the overlays need to know of the updates, heard
 // from the World as they happen: the collisions and border bounces so far,
 // the updates so far, and for each pair that collided lately what to mark
-// about it. Everything is held in fixed storage, made once: hearing an
+// about it, whether the overlay is shown or not, so that showing it shows
+// the last collisions at once. Everything is held in fixed storage, made once: hearing an
 // event and drawing a frame allocate nothing.
 #pragma once
 
@@ -12,12 +13,12 @@ class Polygon;
 class World;
 
 // One crossing of an edge of the first polygon with one of the second,
-// and where the two cross.
+// and where the two cross, as a fraction of the way along the first edge
+// (0 at its start, 1 at its end), so that the mark moves with the edge.
 struct CrossingMark {
     const Edge* first;
     const Edge* second;
-    double x;
-    double y;
+    double along;
 };
 
 // What is marked about a pair that collided: its crossings under the edge
@@ -48,9 +49,6 @@ class CollisionRecord : public SceneObserver {
 
     // Starts over for world, whose polygons it looks up by place.
     void Watch(World& world);
-    // Whether collisions are marked as they come (the overlay is shown).
-    bool marking = false;
-
     void Collided(int first, int second) override;
     void Reversed(int place, char axis) override;
     // An update has ended.

@@ -1,8 +1,8 @@
 // The collisions overlay: each pair that collided in the last
 // CollisionRecord::MarkedUpdates updates. Under the edge test its crossing
-// edges, where both polygons are now, and a small cross where each pair
-// of them crossed; under the circle test its two circles and the segment
-// between their centres.
+// edges, where both polygons are now, and a cross of 7 x 7 pixels where
+// each pair of them crossed, moved along with the edges; under the circle
+// test its two circles and the segment between their centres.
 #include "app/collision_record.h"
 #include "app/overlays.h"
 #include "display/drawing_target.h"
@@ -21,18 +21,28 @@ void DrawSegment(const Vec2& start, const Vec2& end, int colour, unsigned char* 
     segment.Draw(pixels);
 }
 
-// A 3 x 3 cross centred on the pixel of (x, y).
+// A cross of 7 x 7 pixels centred on the pixel of (x, y): large enough
+// to see at 1x.
 void DrawCross(double x, double y, unsigned char* pixels) {
+    constexpr int32_t Arm = 3;
     int32_t px = 0;
     int32_t py = 0;
-    if (!ToPixel(x, px) || !ToPixel(y, py) || px < -1 || px > ScreenWidth || py < -1 ||
-        py > ScreenHeight) {
+    if (!ToPixel(x, px) || !ToPixel(y, py) || px < -Arm || px > ScreenWidth + Arm || py < -Arm ||
+        py > ScreenHeight + Arm) {
         return;
     }
-    static constexpr int32_t Arms[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (const auto& arm : Arms) {
-        RasterPixel(px + arm[0], py + arm[1], CrossingPointColour, pixels, lockedPitch);
+    for (int32_t k = -Arm; k <= Arm; ++k) {
+        RasterPixel(px + k, py, CrossingPointColour, pixels, lockedPitch);
+        RasterPixel(px, py + k, CrossingPointColour, pixels, lockedPitch);
     }
+}
+
+// Where a crossing mark is now: as far along its first edge as the edges
+// crossed, wherever the edge has moved since.
+void DrawCrossing(const CrossingMark& crossing, unsigned char* pixels) {
+    const Edge& edge = *crossing.first;
+    DrawCross(edge.start.x + (edge.end.x - edge.start.x) * crossing.along,
+              edge.start.y + (edge.end.y - edge.start.y) * crossing.along, pixels);
 }
 
 void DrawCircle(const Circle& circle, unsigned char* pixels) {
@@ -63,7 +73,7 @@ void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels) {
         }
         // The crosses over the edges, so that the edges do not hide them.
         for (int i = 0; i < mark.crossings; ++i) {
-            DrawCross(mark.crossing[i].x, mark.crossing[i].y, pixels);
+            DrawCrossing(mark.crossing[i], pixels);
         }
     });
 }

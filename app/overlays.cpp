@@ -26,7 +26,6 @@ void Overlays::Start(World& world, SceneWatchers& watchers, const char* program,
     hiddenCircleColour_ = 0;
     shown_ = RequestedOverlays() | (circlesShown ? OverlayCircles : 0u);
     record_.Watch(world);
-    record_.marking = (shown_ & OverlayCollisions) != 0;
     watchers.Add(&record_);
     world.observer = watchers.Observer();
     hudRate_ = HudRate();
@@ -44,7 +43,6 @@ void Overlays::Frame() {
 void Overlays::Show(unsigned overlays) {
     unsigned changed = shown_ ^ overlays;
     shown_ = overlays;
-    record_.marking = (shown_ & OverlayCollisions) != 0;
     if ((changed & OverlayCircles) != 0) {
         ColourCircles();
     }

@@ -14,7 +14,9 @@
 #include "accel/acceleration.h"
 #include "app/exploration.h"
 #include "build_settings.h"
+#include "display/pixel_coordinate.h"
 #include "platform/stand_in/display_control.h"
+#include "scene/edge.h"
 #include "scene/polygon.h"
 #include "scene/scene_observer.h"
 #include "tests/app/shell_fixture.h"
@@ -193,6 +195,73 @@ TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
             EXPECT_GT(PixelsOf(page, EdgeTest ? CrossingPointColour : CollidedCircleColour), 0u);
         }
     }
+}
+
+// The record is kept while the overlay is hidden: X pressed in the frame
+// after a collision, in whose update none collides, shows that
+// collision's marks in that very frame.
+TEST_F(OverlayTest, KeyXShowsTheLastCollisionsAtOnce) {
+    Start(0);
+    Reference reference(scratch.str());
+    platform::SetJournal(nullptr);
+    std::vector<std::vector<uint8_t>> plain;
+    for (int frame = 1; frame <= 400; ++frame) {
+        plain.push_back(reference.Next());
+    }
+    const std::vector<long>& in = reference.collidedIn;
+    long press = 0;
+    for (long update : in) {
+        if (std::count(in.begin(), in.end(), update + 1) == 0) {
+            press = update + 1;
+            break;
+        }
+    }
+    ASSERT_NE(press, 0);
+    for (long frame = 1; frame <= press; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame == press) {
+            backend.PressKey('X');
+        }
+        Frame();
+        size_t differing = Differing(Visible(), plain[static_cast<size_t>(frame - 1)].data());
+        ASSERT_EQ(differing != 0, frame == press);
+    }
+}
+
+// Under the edge test each crossing's cross is 7 x 7 pixels and stays on
+// its first edge, as far along it as the edges crossed, in every frame
+// the pair is marked, however far the polygons have moved since.
+TEST_F(OverlayTest, CrossesAreLargeAndMoveWithTheEdges) {
+    if (!EdgeTest) {
+        GTEST_SKIP() << "the circle test marks no crossings";
+    }
+    Start(OverlayCollisions);
+    platform::SetJournal(nullptr);
+    int checked = 0;
+    for (int frame = 1; frame <= 400; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Frame();
+        const uint8_t* page = Visible();
+        exploration.overlays.Record().ForEachMarked([&](const PairMark& mark) {
+            for (int i = 0; i < mark.crossings; ++i) {
+                const Edge& edge = *mark.crossing[i].first;
+                double along = mark.crossing[i].along;
+                int32_t px = 0;
+                int32_t py = 0;
+                ASSERT_TRUE(ToPixel(edge.start.x + (edge.end.x - edge.start.x) * along, px));
+                ASSERT_TRUE(ToPixel(edge.start.y + (edge.end.y - edge.start.y) * along, py));
+                if (px < 3 || px > 636 || py < 3 || py > 476) {
+                    continue;
+                }
+                for (int k = -3; k <= 3; ++k) {
+                    EXPECT_EQ(page[py * 640 + px + k], CrossingPointColour);
+                    EXPECT_EQ(page[(py + k) * 640 + px], CrossingPointColour);
+                }
+                ++checked;
+            }
+        });
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // The place numbers stay on the page wherever the polygon is, and a
