@@ -38,6 +38,10 @@ void CollisionRecord::Collided(int first, int second) {
     int high = first < second ? second : first;
     int slot = (high - 1) * (high - 2) / 2 + (low - 1);
     PairMark& mark = marks_[slot];
+    if (mark.first != 0 && mark.update == updates_ + 1) {
+        ++mark.found;  // found again in the same update: the first finding stays
+        return;
+    }
     mark = PairMark();
     mark.first = first;
     mark.second = second;

@@ -30,9 +30,14 @@ struct PairMark {
     int first = 0;  // places, 1 to 8; 0 for a slot not in use
     int second = 0;
     long update = 0;  // the update it collided in (1 for the first)
+    // How often the pair was found in that update (both ways round, or
+    // again): an even count reversed and reversed again, so cancelled.
+    int found = 1;
     bool circles = false;
     int crossings = 0;
     CrossingMark crossing[MaxCrossings] = {};
+
+    bool Cancelled() const { return found % 2 == 0; }
 };
 
 // The program's collision test's mark of a pair that collides now, made

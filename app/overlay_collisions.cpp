@@ -5,6 +5,7 @@
 // test its two circles and the segment between their centres.
 #include "app/collision_record.h"
 #include "app/overlays.h"
+#include "display/display.h"
 #include "display/drawing_target.h"
 #include "display/pixel_coordinate.h"
 #include "display/raster.h"
@@ -45,14 +46,15 @@ void DrawCrossing(const CrossingMark& crossing, unsigned char* pixels) {
               edge.start.y + (edge.end.y - edge.start.y) * crossing.along, pixels);
 }
 
-void DrawCircle(const Circle& circle, unsigned char* pixels) {
-    RasterCircle(circle.centre->x, circle.centre->y, circle.radius, CollidedCircleColour, pixels);
+void DrawCircle(const Circle& circle, int colour, unsigned char* pixels) {
+    RasterCircle(circle.centre->x, circle.centre->y, circle.radius, colour, pixels);
 }
 
 }  // namespace
 
 void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels) {
     record.ForEachMarked([&](const PairMark& mark) {
+        const int colour = mark.Cancelled() ? CancelledPairColour : CrossingEdgeColour;
         if (mark.circles) {
             class Polygon* a = record.At(mark.first);
             class Polygon* b = record.At(mark.second);
@@ -60,20 +62,57 @@ void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels) {
                 b->boundingCircle == nullptr) {
                 return;
             }
-            DrawCircle(*a->boundingCircle, pixels);
-            DrawCircle(*b->boundingCircle, pixels);
-            DrawSegment(*a->boundingCircle->centre, *b->boundingCircle->centre,
-                        CollidedCircleColour, pixels);
+            DrawCircle(*a->boundingCircle, colour, pixels);
+            DrawCircle(*b->boundingCircle, colour, pixels);
+            DrawSegment(*a->boundingCircle->centre, *b->boundingCircle->centre, colour, pixels);
             return;
         }
         for (int i = 0; i < mark.crossings; ++i) {
             const CrossingMark& crossing = mark.crossing[i];
-            DrawSegment(crossing.first->start, crossing.first->end, CrossingEdgeColour, pixels);
-            DrawSegment(crossing.second->start, crossing.second->end, CrossingEdgeColour, pixels);
+            DrawSegment(crossing.first->start, crossing.first->end, colour, pixels);
+            DrawSegment(crossing.second->start, crossing.second->end, colour, pixels);
         }
-        // The crosses over the edges, so that the edges do not hide them.
+    });
+    // The crosses over every pair's edges, so that no edge hides them.
+    record.ForEachMarked([&](const PairMark& mark) {
         for (int i = 0; i < mark.crossings; ++i) {
             DrawCrossing(mark.crossing[i], pixels);
         }
+    });
+}
+
+// Beside each pair found more than once in its update, how often: x2.
+void DrawCollisionLabels(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface) {
+    record.ForEachMarked([&](const PairMark& mark) {
+        class Polygon* a = record.At(mark.first);
+        class Polygon* b = record.At(mark.second);
+        if (mark.found < 2 || a == nullptr || b == nullptr || a->boundingCircle == nullptr ||
+            b->boundingCircle == nullptr) {
+            return;
+        }
+        // Just right of both circles, where it hides none of the marks,
+        // level with the midpoint of the centres, kept on the page.
+        const Circle& ca = *a->boundingCircle;
+        const Circle& cb = *b->boundingCircle;
+        double right = ca.centre->x + ca.radius > cb.centre->x + cb.radius
+                           ? ca.centre->x + ca.radius
+                           : cb.centre->x + cb.radius;
+        int32_t x = 0;
+        int32_t y = 0;
+        if (!ToPixel(right + 3, x) || !ToPixel((ca.centre->y + cb.centre->y) / 2, y)) {
+            return;
+        }
+        char text[8] = {'x'};
+        int found = mark.found < 99 ? mark.found : 99;
+        int at = 1;
+        if (found >= 10) {
+            text[at++] = static_cast<char>('0' + found / 10);
+        }
+        text[at++] = static_cast<char>('0' + found % 10);
+        text[at] = '\0';
+        x = x < 0 ? 0 : x > 600 ? 600 : x;
+        y = y < 0 ? 0 : y > 460 ? 460 : y;
+        DrawOverlayText(text, x, y, mark.Cancelled() ? CancelledPairColour : CrossingEdgeColour,
+                        surface);
     });
 }

@@ -63,6 +63,9 @@ void Overlays::DrawScene(unsigned char* pixels) {
 }
 
 void Overlays::DrawText(LPDIRECTDRAWSURFACE surface) {
+    if ((shown_ & OverlayCollisions) != 0) {
+        DrawCollisionLabels(record_, surface);
+    }
     if ((shown_ & OverlayIds) != 0) {
         DrawPlaceNumbers(record_, surface);
     }

@@ -19,6 +19,9 @@ constexpr int ShownCircleColour = 61;
 constexpr int CrossingEdgeColour = 255;  // white
 constexpr int CrossingPointColour = 55;  // red, darker than the circles
 constexpr int CollidedCircleColour = 255;
+// A pair found an even number of times in its update, whose reversals
+// cancelled: drawn in bright blue in place of white, labelled x2 (x4...).
+constexpr int CancelledPairColour = 191;
 constexpr int IdColour = 239;   // light grey
 constexpr int HudColour = 247;  // lighter grey
 
@@ -69,6 +72,7 @@ class Overlays {
 // The drawings themselves, each in its own file.
 void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels);
 void DrawPlaceNumbers(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface);
+void DrawCollisionLabels(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface);
 // The line of figures, its frame rate counted in rate (HudRate() starts it
 // over).
 void DrawHud(const CollisionRecord& record, HudRate& rate, const char* program, bool paused,

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "accel/acceleration.h"
@@ -175,7 +176,7 @@ TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
         }
     }
     const std::set<uint8_t> markColours = {CrossingEdgeColour, CrossingPointColour,
-                                           CollidedCircleColour};
+                                           CollidedCircleColour, CancelledPairColour};
     for (int frame = 1; frame <= Frames; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         Frame();
@@ -195,6 +196,68 @@ TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
             EXPECT_GT(PixelsOf(page, EdgeTest ? CrossingPointColour : CollidedCircleColour), 0u);
         }
     }
+}
+
+// A pair found an even number of times in its update (both ways round)
+// has its reversals cancelled: it is drawn in CancelledPairColour, not
+// white, and labelled with the count (x2); a pair found once is white and
+// unlabelled. Checked in every frame against the pairs the scene told.
+TEST_F(OverlayTest, CancelledPairsAreDrawnUnlikeReversedOnes) {
+    struct Heard : SceneObserver {
+        void Collided(int first, int second) override {
+            int low = std::min(first, second);
+            int high = std::max(first, second);
+            ++found[{update, low * 10 + high}];
+        }
+        void Reversed(int, char) override {}
+        long update = 0;
+        std::map<std::pair<long, int>, int> found;  // (update, pair): times
+    } heard;
+    Start(OverlayCollisions);
+    World scene(scratch.str().c_str());
+    Accelerate(scene);
+    scene.observer = &heard;
+    bool sawCancelled = false;
+    bool sawReversed = false;
+    for (long frame = 1; frame <= 400; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        heard.update = frame;
+        scene.Update();
+        journal.calls.clear();
+        Frame();
+        // Each pair's latest update within the marked twelve.
+        std::map<int, int> latest;
+        for (const auto& [key, times] : heard.found) {
+            if (frame - key.first < 12) {
+                latest[key.second] = times;
+            }
+        }
+        bool cancelled = false;
+        bool reversed = false;
+        std::multiset<std::string> labels;
+        for (const auto& [pair, times] : latest) {
+            (times % 2 == 0 ? cancelled : reversed) = true;
+            if (times > 1) {
+                labels.insert("x" + std::to_string(times));
+            }
+        }
+        sawCancelled = sawCancelled || cancelled;
+        sawReversed = sawReversed || reversed;
+        std::multiset<std::string> drawn;
+        for (const Text& t : Texts()) {
+            if (!t.text.empty() && t.text[0] == 'x') {
+                drawn.insert(t.text);
+            }
+        }
+        EXPECT_EQ(drawn, labels);
+        ASSERT_EQ(PixelsOf(Visible(), CancelledPairColour) > 0, cancelled);
+        if (!EdgeTest) {
+            ASSERT_EQ(PixelsOf(Visible(), CollidedCircleColour) > 0, reversed);
+        }
+    }
+    // Polygons 3 and 5 find each other both ways round from frame 384.
+    EXPECT_EQ(sawCancelled, EdgeTest);
+    EXPECT_TRUE(sawReversed);
 }
 
 // The record is kept while the overlay is hidden: X pressed in the frame
