@@ -67,6 +67,14 @@ void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels) {
             DrawSegment(*a->boundingCircle->centre, *b->boundingCircle->centre, colour, pixels);
             return;
         }
+        // The pair's two circles with its crossing edges, shown or not.
+        class Polygon* a = record.At(mark.first);
+        class Polygon* b = record.At(mark.second);
+        if (a != nullptr && b != nullptr && a->boundingCircle != nullptr &&
+            b->boundingCircle != nullptr) {
+            DrawCircle(*a->boundingCircle, colour, pixels);
+            DrawCircle(*b->boundingCircle, colour, pixels);
+        }
         for (int i = 0; i < mark.crossings; ++i) {
             const CrossingMark& crossing = mark.crossing[i];
             DrawSegment(crossing.first->start, crossing.first->end, colour, pixels);
@@ -82,8 +90,12 @@ void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels) {
 }
 
 // Beside each pair found more than once in its update, how often: x2.
-void DrawCollisionLabels(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface) {
+void DrawCollisionLabels(const CollisionRecord& record, bool withIds, LPDIRECTDRAWSURFACE surface) {
     record.ForEachMarked([&](const PairMark& mark) {
+        if (withIds) {
+            DrawPlaceNumber(record, mark.first, surface);
+            DrawPlaceNumber(record, mark.second, surface);
+        }
         class Polygon* a = record.At(mark.first);
         class Polygon* b = record.At(mark.second);
         if (mark.found < 2 || a == nullptr || b == nullptr || a->boundingCircle == nullptr ||

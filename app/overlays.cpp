@@ -64,7 +64,7 @@ void Overlays::DrawScene(unsigned char* pixels) {
 
 void Overlays::DrawText(LPDIRECTDRAWSURFACE surface) {
     if ((shown_ & OverlayCollisions) != 0) {
-        DrawCollisionLabels(record_, surface);
+        DrawCollisionLabels(record_, (shown_ & OverlayIds) == 0, surface);
     }
     if ((shown_ & OverlayIds) != 0) {
         DrawPlaceNumbers(record_, surface);

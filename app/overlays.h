@@ -72,7 +72,12 @@ class Overlays {
 // The drawings themselves, each in its own file.
 void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels);
 void DrawPlaceNumbers(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface);
-void DrawCollisionLabels(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface);
+// Each marked pair's count when found more than once, and its place
+// numbers where the ids overlay does not show them (withIds).
+void DrawCollisionLabels(const CollisionRecord& record, bool withIds, LPDIRECTDRAWSURFACE surface);
+// One polygon's place number beside its circle's centre, as the ids
+// overlay draws it.
+void DrawPlaceNumber(const CollisionRecord& record, int place, LPDIRECTDRAWSURFACE surface);
 // The line of figures, its frame rate counted in rate (HudRate() starts it
 // over).
 void DrawHud(const CollisionRecord& record, HudRate& rate, const char* program, bool paused,

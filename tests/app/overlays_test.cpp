@@ -158,7 +158,8 @@ TEST_F(OverlayTest, TheAcceleratedCirclesTakeANewColourAtOnce) {
 }
 
 // A pair that collided is marked in the frame of that update and the next
-// eleven, in the marks' colours only; every other frame is the plain one.
+// eleven, in the marks' colours (its place numbers among them) only; every other frame is the plain
+// one.
 TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
     Start(OverlayCollisions);
     Reference reference(scratch.str());
@@ -176,7 +177,7 @@ TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
         }
     }
     const std::set<uint8_t> markColours = {CrossingEdgeColour, CrossingPointColour,
-                                           CollidedCircleColour, CancelledPairColour};
+                                           CollidedCircleColour, CancelledPairColour, IdColour};
     for (int frame = 1; frame <= Frames; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         Frame();
@@ -201,7 +202,8 @@ TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
 // A pair found an even number of times in its update (both ways round)
 // has its reversals cancelled: it is drawn in CancelledPairColour, not
 // white, and labelled with the count (x2); a pair found once is white and
-// unlabelled. Checked in every frame against the pairs the scene told.
+// unlabelled; each marked pair's place numbers are drawn with it. Checked
+// in every frame against the pairs the scene told.
 TEST_F(OverlayTest, CancelledPairsAreDrawnUnlikeReversedOnes) {
     struct Heard : SceneObserver {
         void Collided(int first, int second) override {
@@ -244,12 +246,22 @@ TEST_F(OverlayTest, CancelledPairsAreDrawnUnlikeReversedOnes) {
         sawCancelled = sawCancelled || cancelled;
         sawReversed = sawReversed || reversed;
         std::multiset<std::string> drawn;
+        std::set<std::string> ids;
         for (const Text& t : Texts()) {
             if (!t.text.empty() && t.text[0] == 'x') {
                 drawn.insert(t.text);
+            } else if (t.text.size() == 1) {
+                ids.insert(t.text);
             }
         }
         EXPECT_EQ(drawn, labels);
+        // With the ids overlay hidden, the marked pairs' place numbers.
+        std::set<std::string> places;
+        for (const auto& [pair, times] : latest) {
+            places.insert(std::to_string(pair / 10));
+            places.insert(std::to_string(pair % 10));
+        }
+        EXPECT_EQ(ids, places);
         ASSERT_EQ(PixelsOf(Visible(), CancelledPairColour) > 0, cancelled);
         if (!EdgeTest) {
             ASSERT_EQ(PixelsOf(Visible(), CollidedCircleColour) > 0, reversed);
