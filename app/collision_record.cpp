@@ -29,7 +29,7 @@ void CollisionRecord::Collided(int first, int second) {
     ++collisions_;
     class Polygon* a = At(first);
     class Polygon* b = At(second);
-    if (!marking || a == nullptr || b == nullptr || first == second) {
+    if (a == nullptr || b == nullptr || first == second) {
         return;
     }
     // One slot for each unordered pair: a new collision of the pair takes
@@ -38,6 +38,10 @@ void CollisionRecord::Collided(int first, int second) {
     int high = first < second ? second : first;
     int slot = (high - 1) * (high - 2) / 2 + (low - 1);
     PairMark& mark = marks_[slot];
+    if (mark.first != 0 && mark.update == updates_ + 1) {
+        ++mark.found;  // found again in the same update: the first finding stays
+        return;
+    }
     mark = PairMark();
     mark.first = first;
     mark.second = second;

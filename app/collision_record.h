@@ -1,7 +1,8 @@
 // CollisionRecord: what the overlays need to know of the updates, heard
 // from the World as they happen: the collisions and border bounces so far,
 // the updates so far, and for each pair that collided lately what to mark
-// about it. Everything is held in fixed storage, made once: hearing an
+// about it, whether the overlay is shown or not, so that showing it shows
+// the last collisions at once. Everything is held in fixed storage, made once: hearing an
 // event and drawing a frame allocate nothing.
 #pragma once
 
@@ -12,12 +13,12 @@ class Polygon;
 class World;
 
 // One crossing of an edge of the first polygon with one of the second,
-// and where the two cross.
+// and where the two cross, as a fraction of the way along the first edge
+// (0 at its start, 1 at its end), so that the mark moves with the edge.
 struct CrossingMark {
     const Edge* first;
     const Edge* second;
-    double x;
-    double y;
+    double along;
 };
 
 // What is marked about a pair that collided: its crossings under the edge
@@ -29,9 +30,14 @@ struct PairMark {
     int first = 0;  // places, 1 to 8; 0 for a slot not in use
     int second = 0;
     long update = 0;  // the update it collided in (1 for the first)
+    // How often the pair was found in that update (both ways round, or
+    // again): an even count reversed and reversed again, so cancelled.
+    int found = 1;
     bool circles = false;
     int crossings = 0;
     CrossingMark crossing[MaxCrossings] = {};
+
+    bool Cancelled() const { return found % 2 == 0; }
 };
 
 // The program's collision test's mark of a pair that collides now, made
@@ -48,9 +54,6 @@ class CollisionRecord : public SceneObserver {
 
     // Starts over for world, whose polygons it looks up by place.
     void Watch(World& world);
-    // Whether collisions are marked as they come (the overlay is shown).
-    bool marking = false;
-
     void Collided(int first, int second) override;
     void Reversed(int place, char axis) override;
     // An update has ended.

@@ -24,21 +24,25 @@ int32_t Within(int32_t value, int32_t low, int32_t high) {
 
 void DrawPlaceNumbers(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface) {
     for (int place = 1; place <= CollisionRecord::Places; ++place) {
-        class Polygon* polygon = record.At(place);
-        if (polygon == nullptr || polygon->boundingCircle == nullptr) {
-            continue;
-        }
-        const Vec2& centre = *polygon->boundingCircle->centre;
-        int32_t x = 0;
-        int32_t y = 0;
-        if (!ToPixel(centre.x, x) || !ToPixel(centre.y, y)) {
-            continue;
-        }
-        // Saturated values stay clear of overflow: the offsets are small.
-        x = Within(x, -GlyphWidth, PageWidth) + 3;
-        y = Within(y, 0, PageHeight + GlyphHeight) - GlyphHeight;
-        char text[2] = {static_cast<char>('0' + place), '\0'};
-        DrawOverlayText(text, Within(x, 0, PageWidth - GlyphWidth),
-                        Within(y, 0, PageHeight - GlyphHeight), IdColour, surface);
+        DrawPlaceNumber(record, place, surface);
     }
+}
+
+void DrawPlaceNumber(const CollisionRecord& record, int place, LPDIRECTDRAWSURFACE surface) {
+    class Polygon* polygon = record.At(place);
+    if (polygon == nullptr || polygon->boundingCircle == nullptr) {
+        return;
+    }
+    const Vec2& centre = *polygon->boundingCircle->centre;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!ToPixel(centre.x, x) || !ToPixel(centre.y, y)) {
+        return;
+    }
+    // Saturated values stay clear of overflow: the offsets are small.
+    x = Within(x, -GlyphWidth, PageWidth) + 3;
+    y = Within(y, 0, PageHeight + GlyphHeight) - GlyphHeight;
+    char text[2] = {static_cast<char>('0' + place), '\0'};
+    DrawOverlayText(text, Within(x, 0, PageWidth - GlyphWidth),
+                    Within(y, 0, PageHeight - GlyphHeight), IdColour, surface);
 }

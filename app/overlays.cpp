@@ -28,7 +28,6 @@ void Overlays::Start(World& world, SceneWatchers& watchers, const char* program,
     hiddenCircleColour_ = 0;
     shown_ = RequestedOverlays() | (circlesShown ? OverlayCircles : 0u);
     record_.Watch(world);
-    record_.marking = (shown_ & OverlayCollisions) != 0;
     explanation_.Forget();
     explanation_.wanted = (shown_ & OverlayWhy) != 0;
     watchers.Add(&record_);
@@ -50,7 +49,6 @@ void Overlays::Frame() {
 void Overlays::Show(unsigned overlays) {
     unsigned changed = shown_ ^ overlays;
     shown_ = overlays;
-    record_.marking = (shown_ & OverlayCollisions) != 0;
     explanation_.wanted = (shown_ & OverlayWhy) != 0;
     if ((changed & OverlayCircles) != 0) {
         ColourCircles();
@@ -97,6 +95,9 @@ void Overlays::DrawScene(unsigned char* pixels) {
 }
 
 void Overlays::DrawText(LPDIRECTDRAWSURFACE surface) {
+    if ((shown_ & OverlayCollisions) != 0) {
+        DrawCollisionLabels(record_, (shown_ & OverlayIds) == 0, surface);
+    }
     if ((shown_ & OverlayIds) != 0) {
         DrawPlaceNumbers(record_, surface);
     }

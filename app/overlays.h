@@ -21,6 +21,9 @@ constexpr int ShownCircleColour = 61;
 constexpr int CrossingEdgeColour = 255;  // white
 constexpr int CrossingPointColour = 55;  // red, darker than the circles
 constexpr int CollidedCircleColour = 255;
+// A pair found an even number of times in its update, whose reversals
+// cancelled: drawn in bright blue in place of white, labelled x2 (x4...).
+constexpr int CancelledPairColour = 191;
 constexpr int IdColour = 239;   // light grey
 constexpr int HudColour = 247;  // lighter grey
 
@@ -89,6 +92,12 @@ class Overlays {
 void DrawCollisionMarks(const CollisionRecord& record, unsigned char* pixels);
 void DrawPlaceNumbers(const CollisionRecord& record, LPDIRECTDRAWSURFACE surface);
 void DrawExplanation(const Explanation& explanation, LPDIRECTDRAWSURFACE surface);
+// Each marked pair's count when found more than once, and its place
+// numbers where the ids overlay does not show them (withIds).
+void DrawCollisionLabels(const CollisionRecord& record, bool withIds, LPDIRECTDRAWSURFACE surface);
+// One polygon's place number beside its circle's centre, as the ids
+// overlay draws it.
+void DrawPlaceNumber(const CollisionRecord& record, int place, LPDIRECTDRAWSURFACE surface);
 // The line of figures, its frame rate counted in rate (HudRate() starts it
 // over).
 void DrawHud(const CollisionRecord& record, HudRate& rate, const char* program, bool paused,

@@ -9,12 +9,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "accel/acceleration.h"
 #include "app/exploration.h"
 #include "build_settings.h"
+#include "display/pixel_coordinate.h"
 #include "platform/stand_in/display_control.h"
+#include "scene/edge.h"
 #include "scene/polygon.h"
 #include "scene/scene_observer.h"
 #include "tests/app/shell_fixture.h"
@@ -155,7 +158,8 @@ TEST_F(OverlayTest, TheAcceleratedCirclesTakeANewColourAtOnce) {
 }
 
 // A pair that collided is marked in the frame of that update and the next
-// eleven, in the marks' colours only; every other frame is the plain one.
+// eleven, in the marks' colours (its place numbers among them) only; every other frame is the plain
+// one.
 TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
     Start(OverlayCollisions);
     Reference reference(scratch.str());
@@ -173,7 +177,7 @@ TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
         }
     }
     const std::set<uint8_t> markColours = {CrossingEdgeColour, CrossingPointColour,
-                                           CollidedCircleColour};
+                                           CollidedCircleColour, CancelledPairColour, IdColour};
     for (int frame = 1; frame <= Frames; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         Frame();
@@ -193,6 +197,146 @@ TEST_F(OverlayTest, CollisionsAreMarkedForTwelveFramesAndOnlyThen) {
             EXPECT_GT(PixelsOf(page, EdgeTest ? CrossingPointColour : CollidedCircleColour), 0u);
         }
     }
+}
+
+// A pair found an even number of times in its update (both ways round)
+// has its reversals cancelled: it is drawn in CancelledPairColour, not
+// white, and labelled with the count (x2); a pair found once is white and
+// unlabelled; each marked pair's place numbers are drawn with it. Checked
+// in every frame against the pairs the scene told.
+TEST_F(OverlayTest, CancelledPairsAreDrawnUnlikeReversedOnes) {
+    struct Heard : SceneObserver {
+        void Collided(int first, int second) override {
+            int low = std::min(first, second);
+            int high = std::max(first, second);
+            ++found[{update, low * 10 + high}];
+        }
+        void Reversed(int, char) override {}
+        long update = 0;
+        std::map<std::pair<long, int>, int> found;  // (update, pair): times
+    } heard;
+    Start(OverlayCollisions);
+    World scene(scratch.str().c_str());
+    Accelerate(scene);
+    scene.observer = &heard;
+    bool sawCancelled = false;
+    bool sawReversed = false;
+    for (long frame = 1; frame <= 400; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        heard.update = frame;
+        scene.Update();
+        journal.calls.clear();
+        Frame();
+        // Each pair's latest update within the marked twelve.
+        std::map<int, int> latest;
+        for (const auto& [key, times] : heard.found) {
+            if (frame - key.first < 12) {
+                latest[key.second] = times;
+            }
+        }
+        bool cancelled = false;
+        bool reversed = false;
+        std::multiset<std::string> labels;
+        for (const auto& [pair, times] : latest) {
+            (times % 2 == 0 ? cancelled : reversed) = true;
+            if (times > 1) {
+                labels.insert("x" + std::to_string(times));
+            }
+        }
+        sawCancelled = sawCancelled || cancelled;
+        sawReversed = sawReversed || reversed;
+        std::multiset<std::string> drawn;
+        std::set<std::string> ids;
+        for (const Text& t : Texts()) {
+            if (!t.text.empty() && t.text[0] == 'x') {
+                drawn.insert(t.text);
+            } else if (t.text.size() == 1) {
+                ids.insert(t.text);
+            }
+        }
+        EXPECT_EQ(drawn, labels);
+        // With the ids overlay hidden, the marked pairs' place numbers.
+        std::set<std::string> places;
+        for (const auto& [pair, times] : latest) {
+            places.insert(std::to_string(pair / 10));
+            places.insert(std::to_string(pair % 10));
+        }
+        EXPECT_EQ(ids, places);
+        ASSERT_EQ(PixelsOf(Visible(), CancelledPairColour) > 0, cancelled);
+        if (!EdgeTest) {
+            ASSERT_EQ(PixelsOf(Visible(), CollidedCircleColour) > 0, reversed);
+        }
+    }
+    // Polygons 3 and 5 find each other both ways round from frame 384.
+    EXPECT_EQ(sawCancelled, EdgeTest);
+    EXPECT_TRUE(sawReversed);
+}
+
+// The record is kept while the overlay is hidden: X pressed in the frame
+// after a collision, in whose update none collides, shows that
+// collision's marks in that very frame.
+TEST_F(OverlayTest, KeyXShowsTheLastCollisionsAtOnce) {
+    Start(0);
+    Reference reference(scratch.str());
+    platform::SetJournal(nullptr);
+    std::vector<std::vector<uint8_t>> plain;
+    for (int frame = 1; frame <= 400; ++frame) {
+        plain.push_back(reference.Next());
+    }
+    const std::vector<long>& in = reference.collidedIn;
+    long press = 0;
+    for (long update : in) {
+        if (std::count(in.begin(), in.end(), update + 1) == 0) {
+            press = update + 1;
+            break;
+        }
+    }
+    ASSERT_NE(press, 0);
+    for (long frame = 1; frame <= press; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame == press) {
+            backend.PressKey('X');
+        }
+        Frame();
+        size_t differing = Differing(Visible(), plain[static_cast<size_t>(frame - 1)].data());
+        ASSERT_EQ(differing != 0, frame == press);
+    }
+}
+
+// Under the edge test each crossing's cross is 7 x 7 pixels and stays on
+// its first edge, as far along it as the edges crossed, in every frame
+// the pair is marked, however far the polygons have moved since.
+TEST_F(OverlayTest, CrossesAreLargeAndMoveWithTheEdges) {
+    if (!EdgeTest) {
+        GTEST_SKIP() << "the circle test marks no crossings";
+    }
+    Start(OverlayCollisions);
+    platform::SetJournal(nullptr);
+    int checked = 0;
+    for (int frame = 1; frame <= 400; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Frame();
+        const uint8_t* page = Visible();
+        exploration.overlays.Record().ForEachMarked([&](const PairMark& mark) {
+            for (int i = 0; i < mark.crossings; ++i) {
+                const Edge& edge = *mark.crossing[i].first;
+                double along = mark.crossing[i].along;
+                int32_t px = 0;
+                int32_t py = 0;
+                ASSERT_TRUE(ToPixel(edge.start.x + (edge.end.x - edge.start.x) * along, px));
+                ASSERT_TRUE(ToPixel(edge.start.y + (edge.end.y - edge.start.y) * along, py));
+                if (px < 3 || px > 636 || py < 3 || py > 476) {
+                    continue;
+                }
+                for (int k = -3; k <= 3; ++k) {
+                    EXPECT_EQ(page[py * 640 + px + k], CrossingPointColour);
+                    EXPECT_EQ(page[(py + k) * 640 + px], CrossingPointColour);
+                }
+                ++checked;
+            }
+        });
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // The place numbers stay on the page wherever the polygon is, and a
